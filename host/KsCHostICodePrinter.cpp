@@ -2,9 +2,13 @@
 
 #include "KsCHostCodeModel.h"
 
+#include <nlohmann/json.hpp>
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <string_view>
 #include <unordered_map>
 
 namespace {
@@ -120,138 +124,174 @@ const KsCHostFile* homeElsewhere(const KsCHostSymbolData& symbol, const KsCHostS
 // ---------------------------------------------------------------------------------------------
 // JSON
 
-class JsonValue {
+// Writes JSON as the report shows it: two spaces of indentation per level, one member or
+// element per line, "{}" and "[]" for empty containers. The text goes out in pieces through the
+// flush function, so a large model never stands in memory as one string.
+class JsonWriter {
 public:
-    // Real: a floating value written as one ("2.0"); Integer: exact 64-bit integers.
-    enum class Kind { Null, Boolean, Number, Real, Integer, String, Array, Object };
+    using Flush = std::function<void(std::string_view)>;
 
-    JsonValue() = default;
-    static JsonValue num(double value) {
-        JsonValue v(Kind::Number);
-        v.number_ = value;
-        return v;
-    }
-    static JsonValue real(double value) {
-        JsonValue v(Kind::Real);
-        v.number_ = value;
-        return v;
-    }
-    static JsonValue integer(std::int64_t value) {
-        JsonValue v(Kind::Integer);
-        v.integer_ = value;
-        return v;
-    }
-    static JsonValue boolean(bool value) {
-        JsonValue v(Kind::Boolean);
-        v.number_ = value ? 1 : 0;
-        return v;
-    }
-    static JsonValue str(std::string text) {
-        JsonValue v(Kind::String);
-        v.text_ = std::move(text);
-        return v;
-    }
-    static JsonValue array() { return JsonValue(Kind::Array); }
-    static JsonValue object() { return JsonValue(Kind::Object); }
+    // `indent`: the column at which the outermost value's closing bracket stands.
+    JsonWriter(const Flush& flush, int indent) : flush_(flush), indent_(indent) {}
+    ~JsonWriter() { finish(); }
+    JsonWriter(const JsonWriter&) = delete;
+    JsonWriter& operator=(const JsonWriter&) = delete;
 
-    JsonValue& add(JsonValue item) {
-        items_.push_back(std::move(item));
+    void finish() {
+        if (!out_.empty())
+            flush_(out_);
+        out_.clear();
+    }
+
+    JsonWriter& key(std::string_view name) {
+        element();
+        quoted(name);
+        out_ += ": ";
+        afterKey_ = true;
         return *this;
     }
-    JsonValue& set(std::string key, JsonValue value) {
-        members_.emplace_back(std::move(key), std::move(value));
-        return *this;
-    }
+    void beginObject() { open('{'); }
+    void endObject() { close('}'); }
+    void beginArray() { open('['); }
+    void endArray() { close(']'); }
 
-    // Arrays and objects that hold no object inside an array stay on one line.
-    void write(std::string& out, int indent) const {
-        switch (kind_) {
-        case Kind::Null:
-            out += "null";
-            return;
-        case Kind::Boolean:
-            out += number_ != 0 ? "true" : "false";
-            return;
-        case Kind::Number:
-            out += std::isfinite(number_) ? number(number_) : "null";
-            return;
-        case Kind::Real:
-            out += std::isfinite(number_) ? realNumber(number_) : "null";
-            return;
-        case Kind::Integer:
-            out += std::to_string(integer_);
-            return;
-        case Kind::String:
-            writeString(out, text_);
-            return;
-        case Kind::Array:
-        case Kind::Object:
-            break;
+    void null() {
+        element();
+        out_ += "null";
+    }
+    void boolean(bool value) {
+        element();
+        out_ += value ? "true" : "false";
+    }
+    void string(std::string_view text) {
+        element();
+        quoted(text);
+    }
+    void integer(std::int64_t value) {
+        element();
+        char buffer[24];
+        out_.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+    }
+    // A value written as its shortest text: an integer when it has no fraction.
+    void number(double value) {
+        element();
+        char buffer[64];
+        auto text = std::string_view(buffer, std::to_chars(buffer, buffer + 64, value).ptr);
+        if (!std::isfinite(value)) {
+            out_ += "null";
+        } else if (text.find_first_not_of("-0123456789") != std::string_view::npos) {
+            floating(value);
+        } else if (value == 0) {
+            out_ += '0';
+        } else {
+            // Integers beyond 64 bits read as floating values.
+            std::int64_t asSigned = 0;
+            std::uint64_t asUnsigned = 0;
+            bool fits = text[0] == '-'
+                            ? std::from_chars(text.data(), text.data() + text.size(), asSigned).ec ==
+                                  std::errc()
+                            : std::from_chars(text.data(), text.data() + text.size(), asUnsigned)
+                                      .ec == std::errc();
+            if (fits)
+                out_ += text;
+            else
+                floating(value);
         }
-        bool isArray = kind_ == Kind::Array;
-        std::size_t count = isArray ? items_.size() : members_.size();
-        out += isArray ? '[' : '{';
-        if (count == 0) {
-            out += isArray ? ']' : '}';
-            return;
-        }
-        bool inline_ = isFlat();
-        std::string inner(static_cast<std::size_t>(indent + 2), ' ');
-        for (std::size_t i = 0; i < count; ++i) {
-            if (i > 0)
-                out += inline_ ? ", " : ",";
-            if (!inline_)
-                out += "\n" + inner;
-            if (!isArray) {
-                writeString(out, members_[i].first);
-                out += ": ";
-            }
-            (isArray ? items_[i] : members_[i].second).write(out, indent + 2);
-        }
-        if (!inline_)
-            out += "\n" + std::string(static_cast<std::size_t>(indent), ' ');
-        out += isArray ? ']' : '}';
+    }
+    // A floating value, written as one ("2.0").
+    void real(double value) {
+        element();
+        if (std::isfinite(value))
+            floating(value);
+        else
+            out_ += "null";
     }
 
 private:
-    explicit JsonValue(Kind kind) : kind_(kind) {}
-
-    bool isFlat() const {
-        for (const JsonValue& item : items_)
-            if (item.kind_ == Kind::Object || !item.isFlat())
-                return false;
-        for (const auto& member : members_)
-            if (!member.second.isFlat())
-                return false;
-        return true;
+    void open(char bracket) {
+        element();
+        out_ += bracket;
+        hasElements_.push_back(false);
     }
+    void close(char bracket) {
+        bool any = hasElements_.back();
+        hasElements_.pop_back();
+        if (any) {
+            out_ += '\n';
+            spaces(indent_ + 2 * static_cast<int>(hasElements_.size()));
+        }
+        out_ += bracket;
+        if (out_.size() >= kFlushSize)
+            finish();
+    }
+    // Places the next member or element: behind its key, or on a line of its own.
+    void element() {
+        if (afterKey_) {
+            afterKey_ = false;
+            return;
+        }
+        if (hasElements_.empty())
+            return;
+        out_ += hasElements_.back() ? ",\n" : "\n";
+        hasElements_.back() = true;
+        spaces(indent_ + 2 * static_cast<int>(hasElements_.size()));
+    }
+    void spaces(int count) { out_.append(static_cast<std::size_t>(count), ' '); }
 
-    // Plain ASCII out: control characters and bytes beyond ASCII as \u escapes, so the text is
-    // valid JSON whatever bytes a test file gave a name.
-    static void writeString(std::string& out, const std::string& text) {
+    // Floating values in the same shortest form as the JSON library's own output, which the
+    // report has always shown.
+    void floating(double value) { out_ += nlohmann::json(value).dump(); }
+
+    // Bytes are taken as Latin-1: control characters are escaped, bytes beyond ASCII become
+    // their UTF-8 form, so the text is valid JSON whatever bytes a test file gave a name.
+    void quoted(std::string_view text) {
         static const char digits[] = "0123456789abcdef";
-        out += '"';
+        out_ += '"';
         for (unsigned char c : text) {
-            if (c == '"' || c == '\\') {
-                out += '\\';
-                out += static_cast<char>(c);
-            } else if (c < 0x20 || c >= 0x7f) {
-                out += "\\u00";
-                out += digits[c >> 4];
-                out += digits[c & 15];
-            } else {
-                out += static_cast<char>(c);
+            switch (c) {
+            case '"':
+                out_ += "\\\"";
+                break;
+            case '\\':
+                out_ += "\\\\";
+                break;
+            case '\b':
+                out_ += "\\b";
+                break;
+            case '\f':
+                out_ += "\\f";
+                break;
+            case '\n':
+                out_ += "\\n";
+                break;
+            case '\r':
+                out_ += "\\r";
+                break;
+            case '\t':
+                out_ += "\\t";
+                break;
+            default:
+                if (c < 0x20) {
+                    out_ += "\\u00";
+                    out_ += digits[c >> 4];
+                    out_ += digits[c & 15];
+                } else if (c >= 0x80) {
+                    out_ += static_cast<char>(0xc0 | (c >> 6));
+                    out_ += static_cast<char>(0x80 | (c & 0x3f));
+                } else {
+                    out_ += static_cast<char>(c);
+                }
             }
         }
-        out += '"';
+        out_ += '"';
     }
 
-    Kind kind_ = Kind::Null;
-    double number_ = 0;
-    std::int64_t integer_ = 0;
-    std::string text_;
-    std::vector<JsonValue> items_;
-    std::vector<std::pair<std::string, JsonValue>> members_;
+    static constexpr std::size_t kFlushSize = 1 << 16;
+    const Flush& flush_;
+    int indent_;
+    std::string out_;
+    std::vector<bool> hasElements_;
+    bool afterKey_ = false;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -457,16 +497,16 @@ std::string limitText(const KsCHostRange::Limit& limit) {
     return "?";
 }
 
-JsonValue jsonLimit(const KsCHostRange::Limit& limit) {
+void jsonLimit(JsonWriter& w, const KsCHostRange::Limit& limit) {
     switch (limit.kind) {
     case KsCHostRange::LimitKind::Integer:
-        return JsonValue::integer(limit.integer);
+        return w.integer(limit.integer);
     case KsCHostRange::LimitKind::Float:
-        return JsonValue::real(limit.real);
+        return w.real(limit.real);
     case KsCHostRange::LimitKind::Unset:
         break;
     }
-    return {};
+    w.null();
 }
 
 // True when the range says no more than the result type: its full range with limits of the
@@ -484,356 +524,407 @@ bool isTypeRange(const KsCHostRange& range, const KS_DataType* any) {
 }
 
 // A number for a scalar, an array in row-major order for a vector or matrix.
-JsonValue jsonValues(const std::vector<double>& values, bool asArray) {
+void jsonValues(JsonWriter& w, const std::vector<double>& values, bool asArray) {
     if (!asArray && values.size() == 1)
-        return JsonValue::num(values[0]);
-    JsonValue array = JsonValue::array();
+        return w.number(values[0]);
+    w.beginArray();
     for (double v : values)
-        array.add(JsonValue::num(v));
-    return array;
+        w.number(v);
+    w.endArray();
 }
 
-JsonValue jsonScaling(const KS_Scaling* any) {
+void jsonScaling(JsonWriter& w, const KS_Scaling* any) {
     auto* scaling = dynamic_cast<const KsCHostScaling*>(any);
     if (!scaling)
-        return {};
-    JsonValue value = JsonValue::object();
-    if (scaling->isNamed())
-        return value.set("name", JsonValue::str(scaling->name()));
-    value.set("lsb", jsonValues(scaling->lsbs(), scaling->isPerElement()));
-    value.set("offset", jsonValues(scaling->offsets(), scaling->isPerElement()));
-    return value;
+        return w.null();
+    w.beginObject();
+    if (scaling->isNamed()) {
+        w.key("name").string(scaling->name());
+    } else {
+        jsonValues(w.key("lsb"), scaling->lsbs(), scaling->isPerElement());
+        jsonValues(w.key("offset"), scaling->offsets(), scaling->isPerElement());
+    }
+    w.endObject();
 }
 
-JsonValue jsonSymbol(const KsCHostSymbolData& symbol) {
-    JsonValue value = JsonValue::object();
-    value.set("name", JsonValue::str(symbol.name()));
-    value.set("kind", JsonValue::str(listingKindWord(symbol.listingKind())));
+void jsonNameOrNull(JsonWriter& w, const std::string* name) {
+    if (name)
+        w.string(*name);
+    else
+        w.null();
+}
+
+// The members of a symbol's object; the caller opens and closes it.
+void jsonSymbolMembers(JsonWriter& w, const KsCHostSymbolData& symbol) {
+    w.key("name").string(symbol.name());
+    w.key("kind").string(listingKindWord(symbol.listingKind()));
     const KsCHostDataType* type = symbol.hostType();
-    value.set("type", type ? JsonValue::str(type->name()) : JsonValue());
+    jsonNameOrNull(w.key("type"), type ? &type->name() : nullptr);
     const KsCHostSmbClass* smbClass = symbol.smbClass();
-    value.set("class", smbClass ? JsonValue::str(smbClass->name()) : JsonValue());
-    value.set("scaling", jsonScaling(symbol.scaling()));
-    value.set("flags", JsonValue::num(symbol.flags()));
+    jsonNameOrNull(w.key("class"), smbClass ? &smbClass->name() : nullptr);
+    jsonScaling(w.key("scaling"), symbol.scaling());
+    w.key("flags").number(symbol.flags());
     bool array = isArray(symbol);
     if (symbol.hasInit())
-        value.set("init", jsonValues(symbol.initValues(), array));
+        jsonValues(w.key("init"), symbol.initValues(), array);
     if (symbol.hasRange()) {
-        value.set("min", jsonValues(symbol.minValues(), array));
-        value.set("max", jsonValues(symbol.maxValues(), array));
+        jsonValues(w.key("min"), symbol.minValues(), array);
+        jsonValues(w.key("max"), symbol.maxValues(), array);
     }
     if (symbol.hasSmbKind())
-        value.set("smbKind", JsonValue::str(smbKindWord(symbol.smbKind())));
+        w.key("smbKind").string(smbKindWord(symbol.smbKind()));
     // The marks set, and apart from them the marks cleared explicitly.
-    JsonValue marks = JsonValue::array();
-    JsonValue unmarked = JsonValue::array();
-    bool anyMarked = false, anyUnmarked = false;
-    for (int m = 0; m < KS_HOST_MARK_COUNT; ++m) {
-        auto mark = static_cast<KsEHostMark>(m);
-        if (symbol.mark(mark) == KsEHostMarkState::Marked) {
-            marks.add(JsonValue::str(KsCHostSymbolData::markName(mark)));
-            anyMarked = true;
-        } else if (symbol.mark(mark) == KsEHostMarkState::Unmarked) {
-            unmarked.add(JsonValue::str(KsCHostSymbolData::markName(mark)));
-            anyUnmarked = true;
+    for (KsEHostMarkState state : {KsEHostMarkState::Marked, KsEHostMarkState::Unmarked}) {
+        bool any = false;
+        for (int m = 0; m < KS_HOST_MARK_COUNT; ++m) {
+            auto mark = static_cast<KsEHostMark>(m);
+            if (symbol.mark(mark) != state)
+                continue;
+            if (!any) {
+                w.key(state == KsEHostMarkState::Marked ? "marks" : "unmarked").beginArray();
+                any = true;
+            }
+            w.string(KsCHostSymbolData::markName(mark));
         }
+        if (any)
+            w.endArray();
     }
-    if (anyMarked)
-        value.set("marks", std::move(marks));
-    if (anyUnmarked)
-        value.set("unmarked", std::move(unmarked));
     if (!symbol.definition().empty())
-        value.set("definition", JsonValue::str(symbol.definition()));
+        w.key("definition").string(symbol.definition());
     if (!symbol.comment().empty())
-        value.set("comment", JsonValue::str(symbol.comment()));
+        w.key("comment").string(symbol.comment());
     if (auto* unparam = dynamic_cast<const KsCHostUnparamSymbol*>(&symbol);
         unparam && unparam->getNrOfComponents() > 0) {
-        JsonValue components = JsonValue::array();
+        w.key("components").beginArray();
         for (int i = 0; i < unparam->getNrOfComponents(); ++i)
-            if (const KsCHostSymbolData* c = KsCHostSymbolData::of(unparam->getComponent(i)))
-                components.add(jsonSymbol(*c));
-        value.set("components", std::move(components));
+            if (const KsCHostSymbolData* c = KsCHostSymbolData::of(unparam->getComponent(i))) {
+                w.beginObject();
+                jsonSymbolMembers(w, *c);
+                w.endObject();
+            }
+        w.endArray();
     }
-    return value;
 }
 
-// A member of `table`, with the file it belongs to when that is another one.
-JsonValue jsonMember(const KsCHostSymbolData& symbol, const KsCHostSymbolTable& table) {
-    JsonValue value = jsonSymbol(symbol);
+// The members of a member of `table`, with the file it belongs to when that is another one.
+void jsonMemberMembers(JsonWriter& w, const KsCHostSymbolData& symbol,
+                       const KsCHostSymbolTable& table) {
+    jsonSymbolMembers(w, symbol);
     if (const KsCHostFile* home = homeElsewhere(symbol, table))
-        value.set("from", JsonValue::str(home->name()));
-    return value;
+        w.key("from").string(home->name());
 }
 
-JsonValue jsonSymbols(const KsCHostSymbolTable& table) {
-    JsonValue array = JsonValue::array();
+void jsonSymbols(JsonWriter& w, const KsCHostSymbolTable& table) {
+    w.beginArray();
     for (KsCSymbol* member : table.getMembers())
-        if (const KsCHostSymbolData* symbol = KsCHostSymbolData::of(member))
-            array.add(jsonMember(*symbol, table));
-    return array;
+        if (const KsCHostSymbolData* symbol = KsCHostSymbolData::of(member)) {
+            w.beginObject();
+            jsonMemberMembers(w, *symbol, table);
+            w.endObject();
+        }
+    w.endArray();
 }
 
 // ---------------------------------------------------------------------------------------------
 // JSON of bodies
 
-JsonValue jsonLocation(const KS_ExprLocation* location, int depth);
+void jsonLocation(JsonWriter& w, const KS_ExprLocation* location, int depth);
 
-JsonValue jsonOperands(const std::vector<KS_ExprLocation*>& operands, int depth) {
-    JsonValue array = JsonValue::array();
+void jsonOperands(JsonWriter& w, const std::vector<KS_ExprLocation*>& operands, int depth) {
+    w.beginArray();
     for (const KS_ExprLocation* operand : operands)
-        array.add(jsonLocation(operand, depth + 1));
-    return array;
+        jsonLocation(w, operand, depth + 1);
+    w.endArray();
 }
 
 // "kind" and what names the location come first, then its type and scaling, then the rest.
-void setTypeAndScaling(JsonValue& value, const KS_ExprLocation& location) {
-    value.set("type", location.getDataType() ? JsonValue::str(typeText(location.getDataType()))
-                                             : JsonValue());
-    value.set("scaling", jsonScaling(location.getScaling()));
+void jsonTypeAndScaling(JsonWriter& w, const KS_ExprLocation& location) {
+    if (location.getDataType())
+        w.key("type").string(typeText(location.getDataType()));
+    else
+        w.key("type").null();
+    jsonScaling(w.key("scaling"), location.getScaling());
 }
 
-JsonValue jsonOperator(const KS_ExprLocation& location, const KsCHostOperationData& operation,
-                       int depth) {
-    JsonValue value = JsonValue::object();
-    value.set("kind", JsonValue::str("operation"));
-    value.set("operator", JsonValue::str(operatorName(operation)));
-    value.set("level", operation.level() == KsEHostOpLevel::None
-                           ? JsonValue()
-                           : JsonValue::str(levelWord(operation.level())));
-    setTypeAndScaling(value, location);
+void jsonOperator(JsonWriter& w, const KS_ExprLocation& location,
+                  const KsCHostOperationData& operation, int depth) {
+    w.key("kind").string("operation");
+    w.key("operator").string(operatorName(operation));
+    if (operation.level() == KsEHostOpLevel::None)
+        w.key("level").null();
+    else
+        w.key("level").string(levelWord(operation.level()));
+    jsonTypeAndScaling(w, location);
     auto* range = dynamic_cast<const KsCHostRange*>(operation.range());
-    value.set("min", range ? jsonLimit(range->lower()) : JsonValue());
-    value.set("max", range ? jsonLimit(range->upper()) : JsonValue());
-    value.set("flags", JsonValue::num(operation.flags()));
-    value.set("operands", jsonOperands(operation.operands(), depth));
-    return value;
+    if (range) {
+        jsonLimit(w.key("min"), range->lower());
+        jsonLimit(w.key("max"), range->upper());
+    } else {
+        w.key("min").null();
+        w.key("max").null();
+    }
+    w.key("flags").number(operation.flags());
+    jsonOperands(w.key("operands"), operation.operands(), depth);
 }
 
-JsonValue jsonAccess(const KS_ExprLocation& location, const KsCHostAccess& access, int depth) {
-    JsonValue value = JsonValue::object();
-    value.set("kind", JsonValue::str("access"));
-    value.set("form", JsonValue::str(accessFormWord(access.form())));
+void jsonAccess(JsonWriter& w, const KS_ExprLocation& location, const KsCHostAccess& access,
+                int depth) {
+    w.key("kind").string("access");
+    w.key("form").string(accessFormWord(access.form()));
     if (const KsCSymbol* symbol = access.symbol()) {
-        value.set("symbol", JsonValue::str(outermostName(symbol)));
+        w.key("symbol").string(outermostName(symbol));
         auto* unparam = dynamic_cast<const KsCHostUnparamSymbol*>(symbol);
         if (unparam && unparam->owner())
-            value.set("component", JsonValue::str(unparam->path()));
+            w.key("component").string(unparam->path());
     }
-    setTypeAndScaling(value, location);
+    jsonTypeAndScaling(w, location);
     if (access.strictness() != KsEHostMarkState::Unset)
-        value.set("strict", JsonValue::boolean(access.strictness() == KsEHostMarkState::Marked));
+        w.key("strict").boolean(access.strictness() == KsEHostMarkState::Marked);
     if (access.form() == KsEHostAccessForm::Slice) {
-        value.set("iterationContext", JsonValue::str(contextText(access.iterContext())));
-        value.set("offset", JsonValue::num(access.offset()));
+        w.key("iterationContext").string(contextText(access.iterContext()));
+        w.key("offset").number(access.offset());
     }
-    value.set("operands", jsonOperands(access.operands(), depth));
-    return value;
+    jsonOperands(w.key("operands"), access.operands(), depth);
 }
 
-JsonValue jsonCall(const KS_ExprLocation& location, const KsCHostCall& call, int depth) {
-    JsonValue value = JsonValue::object();
-    value.set("kind", JsonValue::str("call"));
-    value.set("function", JsonValue::str(symbolName(call.function())));
-    value.set("macro", JsonValue::boolean(call.isMacroCall()));
-    value.set("level", JsonValue::str(levelWord(call.level())));
-    setTypeAndScaling(value, location);
-    JsonValue arguments = JsonValue::array();
+void jsonCall(JsonWriter& w, const KS_ExprLocation& location, const KsCHostCall& call,
+              int depth) {
+    w.key("kind").string("call");
+    w.key("function").string(symbolName(call.function()));
+    w.key("macro").boolean(call.isMacroCall());
+    w.key("level").string(levelWord(call.level()));
+    jsonTypeAndScaling(w, location);
+    w.key("arguments").beginArray();
     for (const KsCHostCall::Argument& a : call.arguments()) {
-        JsonValue argument = JsonValue::object();
-        argument.set("value", jsonLocation(a.value, depth + 1));
-        argument.set("type", a.type ? JsonValue::str(typeText(a.type)) : JsonValue());
-        argument.set("scaling", jsonScaling(a.scaling));
-        argument.set("access", a.access ? JsonValue::str(a.access->getName().str()) : JsonValue());
+        w.beginObject();
+        jsonLocation(w.key("value"), a.value, depth + 1);
+        if (a.type)
+            w.key("type").string(typeText(a.type));
+        else
+            w.key("type").null();
+        jsonScaling(w.key("scaling"), a.scaling);
+        if (a.access)
+            w.key("access").string(a.access->getName().str());
+        else
+            w.key("access").null();
         if (!a.name.empty())
-            argument.set("name", JsonValue::str(a.name));
-        arguments.add(std::move(argument));
+            w.key("name").string(a.name);
+        w.endObject();
     }
-    value.set("arguments", std::move(arguments));
-    return value;
+    w.endArray();
 }
 
-JsonValue jsonLocation(const KS_ExprLocation* location, int depth) {
+void jsonLocation(JsonWriter& w, const KS_ExprLocation* location, int depth) {
     if (!location)
-        return {};
-    JsonValue value = JsonValue::object();
+        return w.null();
+    w.beginObject();
     const KsCHostExprLocation* host = KsCHostExprLocation::of(location);
-    if (depth > kMaxNesting || !host)
-        return value.set("kind", JsonValue::str(host ? "elided" : "unknown"));
+    if (depth > kMaxNesting || !host) {
+        w.key("kind").string(host ? "elided" : "unknown");
+        return w.endObject();
+    }
     using Kind = KsCHostExprLocation::Kind;
     switch (host->kind()) {
     case Kind::IntegerConstant:
     case Kind::FloatConstant: {
         bool integer = host->kind() == Kind::IntegerConstant;
-        value.set("kind", JsonValue::str("constant"));
-        value.set("integer", JsonValue::boolean(integer));
-        value.set("value", integer ? JsonValue::integer(host->integerValue())
-                                   : JsonValue::real(host->floatValue()));
+        w.key("kind").string("constant");
+        w.key("integer").boolean(integer);
+        if (integer)
+            w.key("value").integer(host->integerValue());
+        else
+            w.key("value").real(host->floatValue());
         break;
     }
     case Kind::Symbol:
-        value.set("kind", JsonValue::str("symbol"));
-        value.set("name", JsonValue::str(symbolName(host->getSymbol())));
+        w.key("kind").string("symbol");
+        w.key("name").string(symbolName(host->getSymbol()));
         break;
     case Kind::Text:
-        value.set("kind", JsonValue::str("text"));
-        value.set("text", JsonValue::str(host->text()));
+        w.key("kind").string("text");
+        w.key("text").string(host->text());
         break;
     case Kind::DataType:
-        value.set("kind", JsonValue::str("type"));
-        value.set("name", JsonValue::str(typeText(host->initialDataType())));
+        w.key("kind").string("type");
+        w.key("name").string(typeText(host->initialDataType()));
         break;
     case Kind::Operation: {
         const KsCHostOperationData* operation = host->hostOperation();
-        if (!operation)
-            return value.set("kind", JsonValue::str("unknown"));
+        if (!operation) {
+            w.key("kind").string("unknown");
+            return w.endObject();
+        }
         switch (operation->kind()) {
         case KsCHostOperationData::Kind::Operator:
-            return jsonOperator(*host, *operation, depth);
+            jsonOperator(w, *host, *operation, depth);
+            return w.endObject();
         case KsCHostOperationData::Kind::Access:
-            return jsonAccess(*host, static_cast<const KsCHostAccess&>(*operation), depth);
+            jsonAccess(w, *host, static_cast<const KsCHostAccess&>(*operation), depth);
+            return w.endObject();
         case KsCHostOperationData::Kind::Call:
-            return jsonCall(*host, static_cast<const KsCHostCall&>(*operation), depth);
+            jsonCall(w, *host, static_cast<const KsCHostCall&>(*operation), depth);
+            return w.endObject();
         case KsCHostOperationData::Kind::SizeOf:
-            value.set("kind", JsonValue::str("sizeof"));
-            setTypeAndScaling(value, *host);
-            value.set("operand",
-                      jsonLocation(operation->operands().empty() ? nullptr
-                                                                 : operation->operands().front(),
-                                   depth + 1));
-            return value;
+            w.key("kind").string("sizeof");
+            jsonTypeAndScaling(w, *host);
+            jsonLocation(w.key("operand"),
+                         operation->operands().empty() ? nullptr : operation->operands().front(),
+                         depth + 1);
+            return w.endObject();
         }
         break;
     }
     }
-    setTypeAndScaling(value, *host);
-    return value;
+    jsonTypeAndScaling(w, *host);
+    w.endObject();
 }
 
-JsonValue jsonStatements(const KsCHostStatementTable* table, int depth);
+void jsonStatements(JsonWriter& w, const KsCHostStatementTable* table, int depth);
 
 // A nested table's statements under `key`, its symbols under `symbolsKey` when it has any.
-void setTable(JsonValue& value, const char* key, const char* symbolsKey,
-              const KsCHostStatementTable* table, int depth) {
+void jsonTable(JsonWriter& w, const char* key, const char* symbolsKey,
+               const KsCHostStatementTable* table, int depth) {
     if (table && !table->symbols().getMembers().empty())
-        value.set(symbolsKey, jsonSymbols(table->symbols()));
-    value.set(key, jsonStatements(table, depth + 1));
+        jsonSymbols(w.key(symbolsKey), table->symbols());
+    jsonStatements(w.key(key), table, depth + 1);
 }
 
 const KsCHostStatementTable* tableAt(const KsCHostStatement& statement, std::size_t index) {
     return index < statement.tables().size() ? statement.tables()[index] : nullptr;
 }
 
-JsonValue jsonLoop(const KsCHostLoopOperation* loop, int depth) {
-    JsonValue value = JsonValue::object();
-    if (!loop)
-        return value.set("kind", JsonValue::str("unknown"));
+void jsonLoop(JsonWriter& w, const KsCHostLoopOperation* loop, int depth) {
+    w.beginObject();
+    if (!loop) {
+        w.key("kind").string("unknown");
+        return w.endObject();
+    }
     auto kind = loop->kind();
-    value.set("kind", JsonValue::str(loopKindWord(kind)));
+    w.key("kind").string(loopKindWord(kind));
     if (kind == KsCHostLoopOperation::Kind::For)
-        value.set("init", jsonLocation(loop->init(), 1));
+        jsonLocation(w.key("init"), loop->init(), 1);
     if (kind != KsCHostLoopOperation::Kind::Generic)
-        value.set("condition", jsonLocation(loop->condition(), 1));
+        jsonLocation(w.key("condition"), loop->condition(), 1);
     if (kind == KsCHostLoopOperation::Kind::For)
-        value.set("step", jsonLocation(loop->step(), 1));
-    if (loop->getIterContext() || kind == KsCHostLoopOperation::Kind::Generic)
-        value.set("iterationContext", loop->getIterContext()
-                                          ? JsonValue::str(contextText(loop->getIterContext()))
-                                          : JsonValue());
+        jsonLocation(w.key("step"), loop->step(), 1);
+    if (loop->getIterContext())
+        w.key("iterationContext").string(contextText(loop->getIterContext()));
+    else if (kind == KsCHostLoopOperation::Kind::Generic)
+        w.key("iterationContext").null();
     if (loop->getLoopSymbol())
-        value.set("loopSymbol", JsonValue::str(symbolName(loop->getLoopSymbol())));
-    setTable(value, "body", "bodySymbols", loop->body(), depth);
-    return value;
+        w.key("loopSymbol").string(symbolName(loop->getLoopSymbol()));
+    jsonTable(w, "body", "bodySymbols", loop->body(), depth);
+    w.endObject();
 }
 
-JsonValue jsonStatement(const KsCHostStatement& statement, int depth) {
-    JsonValue value = JsonValue::object();
+void jsonStatement(JsonWriter& w, const KsCHostStatement& statement, int depth) {
     using Kind = KsCHostStatement::Kind;
+    if (statement.kind() == Kind::Loop)
+        return jsonLoop(w, statement.loop(), depth);
+    w.beginObject();
     switch (statement.kind()) {
     case Kind::Expression:
-        value.set("kind", JsonValue::str("expression"));
-        value.set("expression", jsonLocation(statement.expression(), 1));
+        w.key("kind").string("expression");
+        jsonLocation(w.key("expression"), statement.expression(), 1);
         break;
     case Kind::Block: {
         const KsCHostStatementTable* block = tableAt(statement, 0);
-        value.set("kind", JsonValue::str("block"));
-        value.set("symbols", block ? jsonSymbols(block->symbols()) : JsonValue::array());
-        value.set("statements", jsonStatements(block, depth + 1));
+        w.key("kind").string("block");
+        if (block) {
+            jsonSymbols(w.key("symbols"), block->symbols());
+        } else {
+            w.key("symbols").beginArray();
+            w.endArray();
+        }
+        jsonStatements(w.key("statements"), block, depth + 1);
         break;
     }
     case Kind::If:
-        value.set("kind", JsonValue::str("if"));
-        value.set("condition", jsonLocation(statement.expression(), 1));
-        setTable(value, "then", "thenSymbols", tableAt(statement, 0), depth);
+        w.key("kind").string("if");
+        jsonLocation(w.key("condition"), statement.expression(), 1);
+        jsonTable(w, "then", "thenSymbols", tableAt(statement, 0), depth);
         if (statement.tables().size() > 1)
-            setTable(value, "else", "elseSymbols", tableAt(statement, 1), depth);
+            jsonTable(w, "else", "elseSymbols", tableAt(statement, 1), depth);
         break;
     case Kind::Switch: {
-        value.set("kind", JsonValue::str("switch"));
-        value.set("value", jsonLocation(statement.expression(), 1));
-        JsonValue cases = JsonValue::array();
+        w.key("kind").string("switch");
+        jsonLocation(w.key("value"), statement.expression(), 1);
+        w.key("cases").beginArray();
         const auto& values = statement.caseValues();
         for (std::size_t i = 0; i < values.size(); ++i) {
-            JsonValue entry = JsonValue::object();
-            entry.set("value", jsonLocation(values[i], 1));
-            setTable(entry, "statements", "symbols", tableAt(statement, i), depth);
-            cases.add(std::move(entry));
+            w.beginObject();
+            jsonLocation(w.key("value"), values[i], 1);
+            jsonTable(w, "statements", "symbols", tableAt(statement, i), depth);
+            w.endObject();
         }
-        value.set("cases", std::move(cases));
-        setTable(value, "default", "defaultSymbols", tableAt(statement, values.size()), depth);
+        w.endArray();
+        jsonTable(w, "default", "defaultSymbols", tableAt(statement, values.size()), depth);
         break;
     }
     case Kind::Loop:
-        return jsonLoop(statement.loop(), depth);
+        break;
     case Kind::Return:
-        value.set("kind", JsonValue::str("return"));
+        w.key("kind").string("return");
         if (statement.expression())
-            value.set("value", jsonLocation(statement.expression(), 1));
+            jsonLocation(w.key("value"), statement.expression(), 1);
         break;
     case Kind::Break:
-        value.set("kind", JsonValue::str("break"));
+        w.key("kind").string("break");
         break;
     case Kind::Continue:
-        value.set("kind", JsonValue::str("continue"));
+        w.key("kind").string("continue");
         break;
     case Kind::Head:
         break;
     }
-    return value;
+    w.endObject();
 }
 
-JsonValue jsonStatements(const KsCHostStatementTable* table, int depth) {
-    JsonValue array = JsonValue::array();
-    if (!table)
-        return array;
-    if (depth > kMaxNesting && table->firstStatement())
-        return array.add(JsonValue::object().set("kind", JsonValue::str("elided")));
-    for (const KsCHostStatement* s = table->firstStatement(); s; s = s->next())
-        array.add(jsonStatement(*s, depth));
-    return array;
+void jsonStatements(JsonWriter& w, const KsCHostStatementTable* table, int depth) {
+    w.beginArray();
+    if (table && depth > kMaxNesting && table->firstStatement()) {
+        w.beginObject();
+        w.key("kind").string("elided");
+        w.endObject();
+    } else if (table) {
+        for (const KsCHostStatement* s = table->firstStatement(); s; s = s->next())
+            jsonStatement(w, *s, depth);
+    }
+    w.endArray();
 }
 
 // Every function has a body; it holds the function's symbols in the function's own file only.
-JsonValue jsonFunction(const KsCHostCodeModel& model, const KsCHostParamSymbol& function,
-                       const KsCHostSymbolTable& table) {
-    JsonValue value = jsonMember(function, table);
+void jsonFunction(JsonWriter& w, const KsCHostCodeModel& model,
+                  const KsCHostParamSymbol& function, const KsCHostSymbolTable& table) {
+    w.beginObject();
+    jsonMemberMembers(w, function, table);
     if (function.externClassSet()) {
         auto* smbClass = dynamic_cast<const KsCHostSmbClass*>(function.externClass());
-        value.set("externClass", smbClass ? JsonValue::str(smbClass->name()) : JsonValue());
+        jsonNameOrNull(w.key("externClass"), smbClass ? &smbClass->name() : nullptr);
     }
     if (function.externStateSet())
-        value.set("externState", JsonValue::num(function.externState()));
-    value.set("defined", JsonValue::boolean(isDefined(model, function)));
-    JsonValue parameters = JsonValue::array();
+        w.key("externState").number(function.externState());
+    w.key("defined").boolean(isDefined(model, function));
+    w.key("parameters").beginArray();
     for (KsCUnparamSymbol* parameter : function.parameters())
-        if (const KsCHostSymbolData* p = KsCHostSymbolData::of(parameter))
-            parameters.add(jsonSymbol(*p));
-    value.set("parameters", std::move(parameters));
-    JsonValue body = JsonValue::object();
-    bool elsewhere = homeElsewhere(function, table) != nullptr;
-    body.set("symbols", elsewhere ? JsonValue::array() : jsonSymbols(function.body().symbols()));
-    body.set("statements", elsewhere ? JsonValue::array() : jsonStatements(&function.body(), 1));
-    value.set("body", std::move(body));
-    return value;
+        if (const KsCHostSymbolData* p = KsCHostSymbolData::of(parameter)) {
+            w.beginObject();
+            jsonSymbolMembers(w, *p);
+            w.endObject();
+        }
+    w.endArray();
+    w.key("body").beginObject();
+    if (homeElsewhere(function, table) != nullptr) {
+        w.key("symbols").beginArray();
+        w.endArray();
+        w.key("statements").beginArray();
+        w.endArray();
+    } else {
+        jsonSymbols(w.key("symbols"), function.body().symbols());
+        jsonStatements(w.key("statements"), &function.body(), 1);
+    }
+    w.endObject();
+    w.endObject();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1434,29 +1525,41 @@ std::string KsCHostICodePrinter::listing(const KsCHostCodeModel& model) {
     return Listing(model).print();
 }
 
-std::string KsCHostICodePrinter::json(const KsCHostCodeModel& model) {
-    JsonValue files = JsonValue::array();
+void KsCHostICodePrinter::writeJson(const KsCHostCodeModel& model, int indent,
+                                    const std::function<void(std::string_view)>& flush) {
+    JsonWriter w(flush, indent);
+    w.beginObject();
+    w.key("files").beginArray();
     for (const auto& file : model.applicationServer().files()) {
         if (!isListed(*file))
             continue;
-        JsonValue symbols = JsonValue::array();
-        JsonValue functions = JsonValue::array();
-        for (KsCSymbol* member : file->table().symbols().getMembers()) {
+        const KsCHostSymbolTable& table = file->table().symbols();
+        w.beginObject();
+        w.key("name").string(file->name());
+        w.key("kind").string(fileKindWord(file->kind()));
+        // Symbols first, then functions, each in the file's order.
+        w.key("symbols").beginArray();
+        for (KsCSymbol* member : table.getMembers())
+            if (!dynamic_cast<const KsCHostParamSymbol*>(member))
+                if (const KsCHostSymbolData* symbol = KsCHostSymbolData::of(member)) {
+                    w.beginObject();
+                    jsonMemberMembers(w, *symbol, table);
+                    w.endObject();
+                }
+        w.endArray();
+        w.key("functions").beginArray();
+        for (KsCSymbol* member : table.getMembers())
             if (auto* function = dynamic_cast<const KsCHostParamSymbol*>(member))
-                functions.add(jsonFunction(model, *function, file->table().symbols()));
-            else if (const KsCHostSymbolData* symbol = KsCHostSymbolData::of(member))
-                symbols.add(jsonMember(*symbol, file->table().symbols()));
-        }
-        JsonValue entry = JsonValue::object();
-        entry.set("name", JsonValue::str(file->name()));
-        entry.set("kind", JsonValue::str(fileKindWord(file->kind())));
-        entry.set("symbols", std::move(symbols));
-        entry.set("functions", std::move(functions));
-        files.add(std::move(entry));
+                jsonFunction(w, model, *function, table);
+        w.endArray();
+        w.endObject();
     }
-    JsonValue document = JsonValue::object();
-    document.set("files", std::move(files));
-    std::string out;
-    document.write(out, 0);
-    return out;
+    w.endArray();
+    w.endObject();
+}
+
+std::string KsCHostICodePrinter::json(const KsCHostCodeModel& model) {
+    std::string text;
+    writeJson(model, 0, [&text](std::string_view piece) { text += piece; });
+    return text;
 }

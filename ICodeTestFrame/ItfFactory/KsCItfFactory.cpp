@@ -29,6 +29,10 @@ bool KsCItfFactory::exit() {
         blocks_ = next;
     }
     cursor_ = limit_ = nullptr;
+    for (int kind = 0; kind < static_cast<int>(itf::MemoryKind::Count); ++kind) {
+        itf::countRelease(static_cast<itf::MemoryKind>(kind), counted_[kind]);
+        counted_[kind] = 0;
+    }
     // Swapping with an empty set also returns the bucket array.
     decltype(texts_)().swap(texts_);
     return true;
@@ -47,8 +51,10 @@ const char* KsCItfFactory::intern(std::string_view text) {
     auto found = texts_.find(text);
     if (found != texts_.end())
         return found->data();
-    auto* copy = static_cast<char*>(
-        allocateInArena((text.size() + kArenaAlignment) & ~(kArenaAlignment - 1)));
+    std::size_t size = (text.size() + kArenaAlignment) & ~(kArenaAlignment - 1);
+    auto* copy = static_cast<char*>(allocateInArena(size));
+    itf::countAllocation(itf::MemoryKind::PooledTexts, size);
+    counted_[static_cast<int>(itf::MemoryKind::PooledTexts)] += size;
     text.copy(copy, text.size());
     copy[text.size()] = '\0';
     texts_.insert(std::string_view(copy, text.size()));

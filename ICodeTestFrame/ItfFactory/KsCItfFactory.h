@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ItfBase/KsCItfMemory.h"
+#include "ItfBase/KsCItfMemoryStats.h"
 #include "ItfBase/KsCItfTextPool.h"
 #include "ItfFactory/KsCItfOwnerList.h"
 #include "ItfFactory/KsCItfString.h"
@@ -62,13 +63,24 @@ protected:
         static_assert(alignof(T) <= kArenaAlignment);
         auto& owners = ownersOf<T>();
         owners.reserveSlot();
-        void* place = allocateInArena((sizeof(T) + kArenaAlignment - 1) & ~(kArenaAlignment - 1));
+        constexpr std::size_t size = (sizeof(T) + kArenaAlignment - 1) & ~(kArenaAlignment - 1);
+        void* place = allocateInArena(size);
+        itf::countAllocation(kindOf<T>(), size);
+        counted_[static_cast<int>(kindOf<T>())] += size;
         T* object = new (place) T(std::forward<Args>(args)...);
         owners.setLast(object);
         return object;
     }
 
 private:
+    template <class T> static constexpr itf::MemoryKind kindOf() {
+        if constexpr (std::is_same_v<T, KsCItfSrcRef>)
+            return itf::MemoryKind::Positions;
+        else if constexpr (std::is_same_v<T, KsCItfString>)
+            return itf::MemoryKind::TokenTexts;
+        else
+            return itf::MemoryKind::Nodes;
+    }
     template <class T> auto& ownersOf() {
         if constexpr (std::is_base_of_v<KS_Dumpable, T>)
             return dumpables_;
@@ -91,6 +103,8 @@ private:
         Block* next;
     };
     Block* blocks_ = nullptr;
+    // Bytes this factory counted per kind, given back to the statistics at exit.
+    std::size_t counted_[static_cast<int>(itf::MemoryKind::Count)] = {};
     char* cursor_ = nullptr;
     char* limit_ = nullptr;
     KsCItfOwnerList<KS_Dumpable> dumpables_;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ItfBase/KsCItfMemory.h"
+#include "ItfBase/KsCItfMemoryStats.h"
 
 #include <cstddef>
 
@@ -44,6 +45,7 @@ public:
     void reserveSlot() {
         if (!tail_ || tail_->count == kChunkSize) {
             auto* chunk = static_cast<Chunk*>(itf::allocate(sizeof(Chunk)));
+            itf::countAllocation(itf::MemoryKind::OwnerRecords, sizeof(Chunk));
             chunk->next = nullptr;
             chunk->count = 0;
             (tail_ ? tail_->next : head_) = chunk;
@@ -64,6 +66,7 @@ public:
         while (head_) {
             Chunk* next = head_->next;
             itf::release(head_);
+            itf::countRelease(itf::MemoryKind::OwnerRecords, sizeof(Chunk));
             head_ = next;
         }
         tail_ = nullptr;

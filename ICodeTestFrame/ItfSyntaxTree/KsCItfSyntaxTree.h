@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ItfBase/KsCItfMemory.h"
+#include "ItfBase/KsCItfMemoryStats.h"
 #include "ItfHostInterface/KS_Dump.h"
 #include "ItfHostInterface/ZnCXString.h"
 #include "ItfSyntaxTree/KsCItfSyntaxTree.def"
@@ -13,8 +14,27 @@
 class KsCItfSrcRef;
 class KsCItfFactory;
 
+// The allocation pair for list children, counted as such.
+template <class T> struct KsCItfListAllocator : KsCItfAllocator<T> {
+    using value_type = T;
+    KsCItfListAllocator() = default;
+    template <class U> KsCItfListAllocator(const KsCItfListAllocator<U>&) noexcept {}
+    template <class U> struct rebind {
+        using other = KsCItfListAllocator<U>;
+    };
+    T* allocate(std::size_t count) {
+        T* block = KsCItfAllocator<T>::allocate(count);
+        itf::countAllocation(itf::MemoryKind::ListChildren, count * sizeof(T));
+        return block;
+    }
+    void deallocate(T* block, std::size_t count) noexcept {
+        itf::countRelease(itf::MemoryKind::ListChildren, count * sizeof(T));
+        KsCItfAllocator<T>::deallocate(block, count);
+    }
+};
+
 // A node's list child: elements in source order, storage through the module's allocation pair.
-template <class T> using KsCItfList = std::vector<T, KsCItfAllocator<T>>;
+template <class T> using KsCItfList = std::vector<T, KsCItfListAllocator<T>>;
 
 // clang-format off
 #define ITF_FORWARD_PRODUCTION(NT, Production, Children) class KsCItf##NT##_##Production;

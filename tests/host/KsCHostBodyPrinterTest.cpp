@@ -248,30 +248,108 @@ TEST_F(KsCHostBodyGoldenTest, TheJsonHoldsTheSameBody) {
       "name": "ctl.c",
       "kind": "c",
       "symbols": [
-        {"name": "a", "kind": "variable", "type": "sint16", "class": "GlobalVar", "scaling": {"name": "DEFAULT_SCALING"}, "flags": 0},
-        {"name": "b", "kind": "variable", "type": "sint16", "class": "GlobalVar", "scaling": {"lsb": 0.5, "offset": 0}, "flags": 0},
-        {"name": "s", "kind": "variable", "type": "sint32", "class": "GlobalVar", "scaling": {"name": "DEFAULT_SCALING"}, "flags": 0},
-        {"name": "v", "kind": "variable", "type": "sint16[4]", "class": "GlobalVar", "scaling": {"lsb": 0.5, "offset": 0}, "flags": 0},
-        {"name": "m", "kind": "variable", "type": "sint16[2][2]", "class": "GlobalVar", "scaling": {"name": "DEFAULT_SCALING"}, "flags": 0},
-        {"name": "p", "kind": "variable", "type": "sint16*", "class": "GlobalVar", "scaling": {"name": "DEFAULT_SCALING"}, "flags": 0},
+        {
+          "name": "a",
+          "kind": "variable",
+          "type": "sint16",
+          "class": "GlobalVar",
+          "scaling": {
+            "name": "DEFAULT_SCALING"
+          },
+          "flags": 0
+        },
+        {
+          "name": "b",
+          "kind": "variable",
+          "type": "sint16",
+          "class": "GlobalVar",
+          "scaling": {
+            "lsb": 0.5,
+            "offset": 0
+          },
+          "flags": 0
+        },
+        {
+          "name": "s",
+          "kind": "variable",
+          "type": "sint32",
+          "class": "GlobalVar",
+          "scaling": {
+            "name": "DEFAULT_SCALING"
+          },
+          "flags": 0
+        },
+        {
+          "name": "v",
+          "kind": "variable",
+          "type": "sint16[4]",
+          "class": "GlobalVar",
+          "scaling": {
+            "lsb": 0.5,
+            "offset": 0
+          },
+          "flags": 0
+        },
+        {
+          "name": "m",
+          "kind": "variable",
+          "type": "sint16[2][2]",
+          "class": "GlobalVar",
+          "scaling": {
+            "name": "DEFAULT_SCALING"
+          },
+          "flags": 0
+        },
+        {
+          "name": "p",
+          "kind": "variable",
+          "type": "sint16*",
+          "class": "GlobalVar",
+          "scaling": {
+            "name": "DEFAULT_SCALING"
+          },
+          "flags": 0
+        },
         {
           "name": "pos",
           "kind": "variable",
           "type": "struct Pos",
           "class": "GlobalVar",
-          "scaling": {"name": "DEFAULT_SCALING"},
+          "scaling": {
+            "name": "DEFAULT_SCALING"
+          },
           "flags": 0,
           "components": [
-            {"name": "x", "kind": "variable", "type": "sint16", "class": "GlobalVar", "scaling": {"name": "DEFAULT_SCALING"}, "flags": 0},
+            {
+              "name": "x",
+              "kind": "variable",
+              "type": "sint16",
+              "class": "GlobalVar",
+              "scaling": {
+                "name": "DEFAULT_SCALING"
+              },
+              "flags": 0
+            },
             {
               "name": "inner",
               "kind": "variable",
               "type": "struct In",
               "class": "GlobalVar",
-              "scaling": {"name": "DEFAULT_SCALING"},
+              "scaling": {
+                "name": "DEFAULT_SCALING"
+              },
               "flags": 0,
               "components": [
-                {"name": "z", "kind": "variable", "type": "uint8", "class": "GlobalVar", "scaling": {"name": "DEFAULT_SCALING"}, "flags": 0}
+                {
+                  "name": "z",
+                  "kind": "variable",
+                  "type": "uint8",
+                  "class": "GlobalVar",
+                  "scaling": {
+                    "name": "DEFAULT_SCALING"
+                  },
+                  "flags": 0
+                }
               ]
             }
           ]
@@ -283,27 +361,67 @@ TEST_F(KsCHostBodyGoldenTest, TheJsonHoldsTheSameBody) {
           "kind": "function",
           "type": "sint16",
           "class": null,
-          "scaling": {"name": "DEFAULT_SCALING"},
+          "scaling": {
+            "name": "DEFAULT_SCALING"
+          },
           "flags": 0,
           "defined": false,
           "parameters": [
-            {"name": "x", "kind": "parameter", "type": "sint16", "class": "InputParam", "scaling": {"name": "DEFAULT_SCALING"}, "flags": 0}
+            {
+              "name": "x",
+              "kind": "parameter",
+              "type": "sint16",
+              "class": "InputParam",
+              "scaling": {
+                "name": "DEFAULT_SCALING"
+              },
+              "flags": 0
+            }
           ],
-          "body": {"symbols": [], "statements": []}
+          "body": {
+            "symbols": [],
+            "statements": []
+          }
         },
-        {"name": "SQUARE", "kind": "paramMacro", "type": "sint16", "class": null, "scaling": {"name": "DEFAULT_SCALING"}, "flags": 0, "defined": false, "parameters": [], "body": {"symbols": [], "statements": []}},
+        {
+          "name": "SQUARE",
+          "kind": "paramMacro",
+          "type": "sint16",
+          "class": null,
+          "scaling": {
+            "name": "DEFAULT_SCALING"
+          },
+          "flags": 0,
+          "defined": false,
+          "parameters": [],
+          "body": {
+            "symbols": [],
+            "statements": []
+          }
+        },
         {
           "name": "f",
           "kind": "function",
           "type": "sint16",
           "class": null,
-          "scaling": {"name": "DEFAULT_SCALING"},
+          "scaling": {
+            "name": "DEFAULT_SCALING"
+          },
           "flags": 0,
           "defined": true,
           "parameters": [],
           "body": {
             "symbols": [
-              {"name": "t", "kind": "variable", "type": "sint16", "class": "LocalVar", "scaling": {"name": "DEFAULT_SCALING"}, "flags": 0}
+              {
+                "name": "t",
+                "kind": "variable",
+                "type": "sint16",
+                "class": "LocalVar",
+                "scaling": {
+                  "name": "DEFAULT_SCALING"
+                },
+                "flags": 0
+              }
             ],
             "statements": [
               {
@@ -313,24 +431,50 @@ TEST_F(KsCHostBodyGoldenTest, TheJsonHoldsTheSameBody) {
                   "operator": "=",
                   "level": "SCALED",
                   "type": "sint16",
-                  "scaling": {"name": "DEFAULT_SCALING"},
+                  "scaling": {
+                    "name": "DEFAULT_SCALING"
+                  },
                   "min": -32768,
                   "max": 32767,
                   "flags": 0,
                   "operands": [
-                    {"kind": "symbol", "name": "t", "type": "sint16", "scaling": {"name": "DEFAULT_SCALING"}},
+                    {
+                      "kind": "symbol",
+                      "name": "t",
+                      "type": "sint16",
+                      "scaling": {
+                        "name": "DEFAULT_SCALING"
+                      }
+                    },
                     {
                       "kind": "operation",
                       "operator": "+",
                       "level": "UNSCALED",
                       "type": "sint16",
-                      "scaling": {"name": "DEFAULT_SCALING"},
+                      "scaling": {
+                        "name": "DEFAULT_SCALING"
+                      },
                       "min": 0,
                       "max": 100,
                       "flags": 4,
                       "operands": [
-                        {"kind": "symbol", "name": "a", "type": "sint16", "scaling": {"name": "DEFAULT_SCALING"}},
-                        {"kind": "constant", "integer": true, "value": 1, "type": "sint16", "scaling": {"name": "DEFAULT_SCALING"}}
+                        {
+                          "kind": "symbol",
+                          "name": "a",
+                          "type": "sint16",
+                          "scaling": {
+                            "name": "DEFAULT_SCALING"
+                          }
+                        },
+                        {
+                          "kind": "constant",
+                          "integer": true,
+                          "value": 1,
+                          "type": "sint16",
+                          "scaling": {
+                            "name": "DEFAULT_SCALING"
+                          }
+                        }
                       ]
                     }
                   ]
@@ -339,7 +483,16 @@ TEST_F(KsCHostBodyGoldenTest, TheJsonHoldsTheSameBody) {
               {
                 "kind": "block",
                 "symbols": [
-                  {"name": "w", "kind": "variable", "type": "sint16", "class": "LocalVar", "scaling": {"name": "DEFAULT_SCALING"}, "flags": 0}
+                  {
+                    "name": "w",
+                    "kind": "variable",
+                    "type": "sint16",
+                    "class": "LocalVar",
+                    "scaling": {
+                      "name": "DEFAULT_SCALING"
+                    },
+                    "flags": 0
+                  }
                 ],
                 "statements": [
                   {
@@ -349,19 +502,37 @@ TEST_F(KsCHostBodyGoldenTest, TheJsonHoldsTheSameBody) {
                       "operator": "=",
                       "level": "SCALED",
                       "type": "sint16",
-                      "scaling": {"name": "DEFAULT_SCALING"},
+                      "scaling": {
+                        "name": "DEFAULT_SCALING"
+                      },
                       "min": -32768,
                       "max": 32767,
                       "flags": 0,
                       "operands": [
-                        {"kind": "symbol", "name": "w", "type": "sint16", "scaling": {"name": "DEFAULT_SCALING"}},
+                        {
+                          "kind": "symbol",
+                          "name": "w",
+                          "type": "sint16",
+                          "scaling": {
+                            "name": "DEFAULT_SCALING"
+                          }
+                        },
                         {
                           "kind": "access",
                           "form": "deref",
                           "type": "sint16",
-                          "scaling": {"name": "DEFAULT_SCALING"},
+                          "scaling": {
+                            "name": "DEFAULT_SCALING"
+                          },
                           "operands": [
-                            {"kind": "symbol", "name": "p", "type": "sint16*", "scaling": {"name": "DEFAULT_SCALING"}}
+                            {
+                              "kind": "symbol",
+                              "name": "p",
+                              "type": "sint16*",
+                              "scaling": {
+                                "name": "DEFAULT_SCALING"
+                              }
+                            }
                           ]
                         }
                       ]
@@ -376,13 +547,30 @@ TEST_F(KsCHostBodyGoldenTest, TheJsonHoldsTheSameBody) {
                   "operator": "<",
                   "level": "SCALED",
                   "type": "bool",
-                  "scaling": {"name": "DEFAULT_BOOL_SCALING"},
+                  "scaling": {
+                    "name": "DEFAULT_BOOL_SCALING"
+                  },
                   "min": 0,
                   "max": 1,
                   "flags": 0,
                   "operands": [
-                    {"kind": "symbol", "name": "a", "type": "sint16", "scaling": {"name": "DEFAULT_SCALING"}},
-                    {"kind": "symbol", "name": "b", "type": "sint16", "scaling": {"lsb": 0.5, "offset": 0}}
+                    {
+                      "kind": "symbol",
+                      "name": "a",
+                      "type": "sint16",
+                      "scaling": {
+                        "name": "DEFAULT_SCALING"
+                      }
+                    },
+                    {
+                      "kind": "symbol",
+                      "name": "b",
+                      "type": "sint16",
+                      "scaling": {
+                        "lsb": 0.5,
+                        "offset": 0
+                      }
+                    }
                   ]
                 },
                 "then": [
@@ -393,19 +581,37 @@ TEST_F(KsCHostBodyGoldenTest, TheJsonHoldsTheSameBody) {
                       "operator": "=",
                       "level": "SCALED",
                       "type": "sint16*",
-                      "scaling": {"name": "DEFAULT_SCALING"},
+                      "scaling": {
+                        "name": "DEFAULT_SCALING"
+                      },
                       "min": 0,
                       "max": 4294967295,
                       "flags": 0,
                       "operands": [
-                        {"kind": "symbol", "name": "p", "type": "sint16*", "scaling": {"name": "DEFAULT_SCALING"}},
+                        {
+                          "kind": "symbol",
+                          "name": "p",
+                          "type": "sint16*",
+                          "scaling": {
+                            "name": "DEFAULT_SCALING"
+                          }
+                        },
                         {
                           "kind": "access",
                           "form": "ref",
                           "type": "sint16*",
-                          "scaling": {"name": "DEFAULT_SCALING"},
+                          "scaling": {
+                            "name": "DEFAULT_SCALING"
+                          },
                           "operands": [
-                            {"kind": "symbol", "name": "a", "type": "sint16", "scaling": {"name": "DEFAULT_SCALING"}}
+                            {
+                              "kind": "symbol",
+                              "name": "a",
+                              "type": "sint16",
+                              "scaling": {
+                                "name": "DEFAULT_SCALING"
+                              }
+                            }
                           ]
                         }
                       ]
@@ -420,30 +626,67 @@ TEST_F(KsCHostBodyGoldenTest, TheJsonHoldsTheSameBody) {
                   "operator": "!",
                   "level": "SCALED",
                   "type": "bool",
-                  "scaling": {"name": "DEFAULT_BOOL_SCALING"},
+                  "scaling": {
+                    "name": "DEFAULT_BOOL_SCALING"
+                  },
                   "min": 0,
                   "max": 1,
                   "flags": 0,
                   "operands": [
-                    {"kind": "symbol", "name": "a", "type": "sint16", "scaling": {"name": "DEFAULT_SCALING"}}
+                    {
+                      "kind": "symbol",
+                      "name": "a",
+                      "type": "sint16",
+                      "scaling": {
+                        "name": "DEFAULT_SCALING"
+                      }
+                    }
                   ]
                 },
                 "thenSymbols": [
-                  {"name": "u", "kind": "variable", "type": "sint16", "class": "LocalVar", "scaling": {"name": "DEFAULT_SCALING"}, "flags": 0}
+                  {
+                    "name": "u",
+                    "kind": "variable",
+                    "type": "sint16",
+                    "class": "LocalVar",
+                    "scaling": {
+                      "name": "DEFAULT_SCALING"
+                    },
+                    "flags": 0
+                  }
                 ],
                 "then": [
-                  {"kind": "break"}
+                  {
+                    "kind": "break"
+                  }
                 ],
                 "else": [
-                  {"kind": "continue"}
+                  {
+                    "kind": "continue"
+                  }
                 ]
               },
               {
                 "kind": "switch",
-                "value": {"kind": "symbol", "name": "a", "type": "sint16", "scaling": {"name": "DEFAULT_SCALING"}},
+                "value": {
+                  "kind": "symbol",
+                  "name": "a",
+                  "type": "sint16",
+                  "scaling": {
+                    "name": "DEFAULT_SCALING"
+                  }
+                },
                 "cases": [
                   {
-                    "value": {"kind": "constant", "integer": true, "value": 1, "type": "int", "scaling": {"name": "DEFAULT_SCALING"}},
+                    "value": {
+                      "kind": "constant",
+                      "integer": true,
+                      "value": 1,
+                      "type": "int",
+                      "scaling": {
+                        "name": "DEFAULT_SCALING"
+                      }
+                    },
                     "statements": [
                       {
                         "kind": "expression",
@@ -452,21 +695,40 @@ TEST_F(KsCHostBodyGoldenTest, TheJsonHoldsTheSameBody) {
                           "operator": "=",
                           "level": "SCALED",
                           "type": "sint16",
-                          "scaling": {"name": "DEFAULT_SCALING"},
+                          "scaling": {
+                            "name": "DEFAULT_SCALING"
+                          },
                           "min": -32768,
                           "max": 32767,
                           "flags": 0,
                           "operands": [
-                            {"kind": "symbol", "name": "t", "type": "sint16", "scaling": {"name": "DEFAULT_SCALING"}},
+                            {
+                              "kind": "symbol",
+                              "name": "t",
+                              "type": "sint16",
+                              "scaling": {
+                                "name": "DEFAULT_SCALING"
+                              }
+                            },
                             {
                               "kind": "access",
                               "form": "vector",
                               "symbol": "v",
                               "type": "sint16",
-                              "scaling": {"lsb": 0.5, "offset": 0},
+                              "scaling": {
+                                "lsb": 0.5,
+                                "offset": 0
+                              },
                               "strict": true,
                               "operands": [
-                                {"kind": "symbol", "name": "t", "type": "sint16", "scaling": {"name": "DEFAULT_SCALING"}}
+                                {
+                                  "kind": "symbol",
+                                  "name": "t",
+                                  "type": "sint16",
+                                  "scaling": {
+                                    "name": "DEFAULT_SCALING"
+                                  }
+                                }
                               ]
                             }
                           ]
@@ -476,7 +738,17 @@ TEST_F(KsCHostBodyGoldenTest, TheJsonHoldsTheSameBody) {
                   }
                 ],
                 "default": [
-                  {"kind": "return", "value": {"kind": "symbol", "name": "t", "type": "sint16", "scaling": {"name": "DEFAULT_SCALING"}}}
+                  {
+                    "kind": "return",
+                    "value": {
+                      "kind": "symbol",
+                      "name": "t",
+                      "type": "sint16",
+                      "scaling": {
+                        "name": "DEFAULT_SCALING"
+                      }
+                    }
+                  }
                 ]
               },
               {
@@ -486,13 +758,30 @@ TEST_F(KsCHostBodyGoldenTest, TheJsonHoldsTheSameBody) {
                   "operator": "!=",
                   "level": "SCALED",
                   "type": "bool",
-                  "scaling": {"name": "DEFAULT_BOOL_SCALING"},
+                  "scaling": {
+                    "name": "DEFAULT_BOOL_SCALING"
+                  },
                   "min": 0,
                   "max": 1,
                   "flags": 0,
                   "operands": [
-                    {"kind": "symbol", "name": "a", "type": "sint16", "scaling": {"name": "DEFAULT_SCALING"}},
-                    {"kind": "constant", "integer": true, "value": 0, "type": "int", "scaling": {"name": "DEFAULT_SCALING"}}
+                    {
+                      "kind": "symbol",
+                      "name": "a",
+                      "type": "sint16",
+                      "scaling": {
+                        "name": "DEFAULT_SCALING"
+                      }
+                    },
+                    {
+                      "kind": "constant",
+                      "integer": true,
+                      "value": 0,
+                      "type": "int",
+                      "scaling": {
+                        "name": "DEFAULT_SCALING"
+                      }
+                    }
                   ]
                 },
                 "body": [
@@ -503,18 +792,39 @@ TEST_F(KsCHostBodyGoldenTest, TheJsonHoldsTheSameBody) {
                       "operator": "post--",
                       "level": "SCALED",
                       "type": "sint16",
-                      "scaling": {"name": "DEFAULT_SCALING"},
+                      "scaling": {
+                        "name": "DEFAULT_SCALING"
+                      },
                       "min": -32768,
                       "max": 32767,
                       "flags": 0,
                       "operands": [
-                        {"kind": "symbol", "name": "a", "type": "sint16", "scaling": {"name": "DEFAULT_SCALING"}}
+                        {
+                          "kind": "symbol",
+                          "name": "a",
+                          "type": "sint16",
+                          "scaling": {
+                            "name": "DEFAULT_SCALING"
+                          }
+                        }
                       ]
                     }
                   }
                 ]
               },
-              {"kind": "doWhile", "condition": {"kind": "symbol", "name": "b", "type": "sint16", "scaling": {"lsb": 0.5, "offset": 0}}, "body": []},
+              {
+                "kind": "doWhile",
+                "condition": {
+                  "kind": "symbol",
+                  "name": "b",
+                  "type": "sint16",
+                  "scaling": {
+                    "lsb": 0.5,
+                    "offset": 0
+                  }
+                },
+                "body": []
+              },
               {
                 "kind": "for",
                 "init": {
@@ -522,13 +832,30 @@ TEST_F(KsCHostBodyGoldenTest, TheJsonHoldsTheSameBody) {
                   "operator": "=",
                   "level": "SCALED",
                   "type": "sint16",
-                  "scaling": {"name": "DEFAULT_SCALING"},
+                  "scaling": {
+                    "name": "DEFAULT_SCALING"
+                  },
                   "min": -32768,
                   "max": 32767,
                   "flags": 0,
                   "operands": [
-                    {"kind": "symbol", "name": "t", "type": "sint16", "scaling": {"name": "DEFAULT_SCALING"}},
-                    {"kind": "constant", "integer": true, "value": 0, "type": "int", "scaling": {"name": "DEFAULT_SCALING"}}
+                    {
+                      "kind": "symbol",
+                      "name": "t",
+                      "type": "sint16",
+                      "scaling": {
+                        "name": "DEFAULT_SCALING"
+                      }
+                    },
+                    {
+                      "kind": "constant",
+                      "integer": true,
+                      "value": 0,
+                      "type": "int",
+                      "scaling": {
+                        "name": "DEFAULT_SCALING"
+                      }
+                    }
                   ]
                 },
                 "condition": {
@@ -536,13 +863,30 @@ TEST_F(KsCHostBodyGoldenTest, TheJsonHoldsTheSameBody) {
                   "operator": "<",
                   "level": "SCALED",
                   "type": "bool",
-                  "scaling": {"name": "DEFAULT_BOOL_SCALING"},
+                  "scaling": {
+                    "name": "DEFAULT_BOOL_SCALING"
+                  },
                   "min": 0,
                   "max": 1,
                   "flags": 0,
                   "operands": [
-                    {"kind": "symbol", "name": "t", "type": "sint16", "scaling": {"name": "DEFAULT_SCALING"}},
-                    {"kind": "constant", "integer": true, "value": 4, "type": "int", "scaling": {"name": "DEFAULT_SCALING"}}
+                    {
+                      "kind": "symbol",
+                      "name": "t",
+                      "type": "sint16",
+                      "scaling": {
+                        "name": "DEFAULT_SCALING"
+                      }
+                    },
+                    {
+                      "kind": "constant",
+                      "integer": true,
+                      "value": 4,
+                      "type": "int",
+                      "scaling": {
+                        "name": "DEFAULT_SCALING"
+                      }
+                    }
                   ]
                 },
                 "step": {
@@ -550,12 +894,21 @@ TEST_F(KsCHostBodyGoldenTest, TheJsonHoldsTheSameBody) {
                   "operator": "pre++",
                   "level": "SCALED",
                   "type": "sint16",
-                  "scaling": {"name": "DEFAULT_SCALING"},
+                  "scaling": {
+                    "name": "DEFAULT_SCALING"
+                  },
                   "min": -32768,
                   "max": 32767,
                   "flags": 0,
                   "operands": [
-                    {"kind": "symbol", "name": "t", "type": "sint16", "scaling": {"name": "DEFAULT_SCALING"}}
+                    {
+                      "kind": "symbol",
+                      "name": "t",
+                      "type": "sint16",
+                      "scaling": {
+                        "name": "DEFAULT_SCALING"
+                      }
+                    }
                   ]
                 },
                 "body": [
@@ -566,7 +919,9 @@ TEST_F(KsCHostBodyGoldenTest, TheJsonHoldsTheSameBody) {
                       "operator": "=",
                       "level": "SCALED",
                       "type": "sint16",
-                      "scaling": {"name": "DEFAULT_SCALING"},
+                      "scaling": {
+                        "name": "DEFAULT_SCALING"
+                      },
                       "min": -32768,
                       "max": 32767,
                       "flags": 0,
@@ -576,13 +931,39 @@ TEST_F(KsCHostBodyGoldenTest, TheJsonHoldsTheSameBody) {
                           "form": "matrix",
                           "symbol": "m",
                           "type": "sint16",
-                          "scaling": {"name": "DEFAULT_SCALING"},
+                          "scaling": {
+                            "name": "DEFAULT_SCALING"
+                          },
                           "operands": [
-                            {"kind": "constant", "integer": true, "value": 0, "type": "int", "scaling": {"name": "DEFAULT_SCALING"}},
-                            {"kind": "constant", "integer": true, "value": 1, "type": "int", "scaling": {"name": "DEFAULT_SCALING"}}
+                            {
+                              "kind": "constant",
+                              "integer": true,
+                              "value": 0,
+                              "type": "int",
+                              "scaling": {
+                                "name": "DEFAULT_SCALING"
+                              }
+                            },
+                            {
+                              "kind": "constant",
+                              "integer": true,
+                              "value": 1,
+                              "type": "int",
+                              "scaling": {
+                                "name": "DEFAULT_SCALING"
+                              }
+                            }
                           ]
                         },
-                        {"kind": "constant", "integer": false, "value": 2.5, "type": "double", "scaling": {"name": "DEFAULT_FLOAT_SCALING"}}
+                        {
+                          "kind": "constant",
+                          "integer": false,
+                          "value": 2.5,
+                          "type": "double",
+                          "scaling": {
+                            "name": "DEFAULT_FLOAT_SCALING"
+                          }
+                        }
                       ]
                     }
                   }
@@ -595,13 +976,30 @@ TEST_F(KsCHostBodyGoldenTest, TheJsonHoldsTheSameBody) {
                   "operator": "<",
                   "level": "SCALED",
                   "type": "bool",
-                  "scaling": {"name": "DEFAULT_BOOL_SCALING"},
+                  "scaling": {
+                    "name": "DEFAULT_BOOL_SCALING"
+                  },
                   "min": 0,
                   "max": 1,
                   "flags": 0,
                   "operands": [
-                    {"kind": "symbol", "name": "t", "type": "sint16", "scaling": {"name": "DEFAULT_SCALING"}},
-                    {"kind": "constant", "integer": true, "value": 4, "type": "int", "scaling": {"name": "DEFAULT_SCALING"}}
+                    {
+                      "kind": "symbol",
+                      "name": "t",
+                      "type": "sint16",
+                      "scaling": {
+                        "name": "DEFAULT_SCALING"
+                      }
+                    },
+                    {
+                      "kind": "constant",
+                      "integer": true,
+                      "value": 4,
+                      "type": "int",
+                      "scaling": {
+                        "name": "DEFAULT_SCALING"
+                      }
+                    }
                   ]
                 },
                 "iterationContext": "IterContext#1[0:3]",
@@ -619,18 +1017,36 @@ TEST_F(KsCHostBodyGoldenTest, TheJsonHoldsTheSameBody) {
                       "operator": "=",
                       "level": "SCALED",
                       "type": "sint16",
-                      "scaling": {"lsb": 0.5, "offset": 0},
+                      "scaling": {
+                        "lsb": 0.5,
+                        "offset": 0
+                      },
                       "min": -32768,
                       "max": 32767,
                       "flags": 0,
                       "operands": [
-                        {"kind": "access", "form": "slice", "symbol": "v", "type": "sint16", "scaling": {"lsb": 0.5, "offset": 0}, "strict": false, "iterationContext": "IterContext#1[0:3]", "offset": 1, "operands": []},
+                        {
+                          "kind": "access",
+                          "form": "slice",
+                          "symbol": "v",
+                          "type": "sint16",
+                          "scaling": {
+                            "lsb": 0.5,
+                            "offset": 0
+                          },
+                          "strict": false,
+                          "iterationContext": "IterContext#1[0:3]",
+                          "offset": 1,
+                          "operands": []
+                        },
                         {
                           "kind": "operation",
                           "operator": "cast",
                           "level": "SCALED",
                           "type": "sint16",
-                          "scaling": {"name": "DEFAULT_SCALING"},
+                          "scaling": {
+                            "name": "DEFAULT_SCALING"
+                          },
                           "min": -32768,
                           "max": 32767,
                           "flags": 0,
@@ -641,12 +1057,35 @@ TEST_F(KsCHostBodyGoldenTest, TheJsonHoldsTheSameBody) {
                               "macro": false,
                               "level": "SCALED",
                               "type": "sint16",
-                              "scaling": {"name": "DEFAULT_SCALING"},
+                              "scaling": {
+                                "name": "DEFAULT_SCALING"
+                              },
                               "arguments": [
-                                {"value": {"kind": "symbol", "name": "a", "type": "sint16", "scaling": {"name": "DEFAULT_SCALING"}}, "type": "sint16", "scaling": {"name": "DEFAULT_SCALING"}, "access": "R"}
+                                {
+                                  "value": {
+                                    "kind": "symbol",
+                                    "name": "a",
+                                    "type": "sint16",
+                                    "scaling": {
+                                      "name": "DEFAULT_SCALING"
+                                    }
+                                  },
+                                  "type": "sint16",
+                                  "scaling": {
+                                    "name": "DEFAULT_SCALING"
+                                  },
+                                  "access": "R"
+                                }
                               ]
                             },
-                            {"kind": "type", "name": "sint16", "type": "sint16", "scaling": {"name": "DEFAULT_SCALING"}}
+                            {
+                              "kind": "type",
+                              "name": "sint16",
+                              "type": "sint16",
+                              "scaling": {
+                                "name": "DEFAULT_SCALING"
+                              }
+                            }
                           ]
                         }
                       ]
@@ -661,35 +1100,80 @@ TEST_F(KsCHostBodyGoldenTest, TheJsonHoldsTheSameBody) {
                   "operator": "=",
                   "level": "SCALED",
                   "type": "sint32",
-                  "scaling": {"name": "DEFAULT_SCALING"},
+                  "scaling": {
+                    "name": "DEFAULT_SCALING"
+                  },
                   "min": -2147483648,
                   "max": 2147483647,
                   "flags": 0,
                   "operands": [
-                    {"kind": "symbol", "name": "s", "type": "sint32", "scaling": {"name": "DEFAULT_SCALING"}},
+                    {
+                      "kind": "symbol",
+                      "name": "s",
+                      "type": "sint32",
+                      "scaling": {
+                        "name": "DEFAULT_SCALING"
+                      }
+                    },
                     {
                       "kind": "operation",
                       "operator": "?:",
                       "level": "CODE",
                       "type": "sint32",
-                      "scaling": {"name": "DEFAULT_SCALING"},
+                      "scaling": {
+                        "name": "DEFAULT_SCALING"
+                      },
                       "min": null,
                       "max": null,
                       "flags": 0,
                       "operands": [
-                        {"kind": "symbol", "name": "a", "type": "sint16", "scaling": {"name": "DEFAULT_SCALING"}},
+                        {
+                          "kind": "symbol",
+                          "name": "a",
+                          "type": "sint16",
+                          "scaling": {
+                            "name": "DEFAULT_SCALING"
+                          }
+                        },
                         {
                           "kind": "call",
                           "function": "SQUARE",
                           "macro": true,
                           "level": "CODE",
                           "type": "sint16",
-                          "scaling": {"name": "DEFAULT_SCALING"},
+                          "scaling": {
+                            "name": "DEFAULT_SCALING"
+                          },
                           "arguments": [
-                            {"value": {"kind": "symbol", "name": "b", "type": "sint16", "scaling": {"lsb": 0.5, "offset": 0}}, "type": null, "scaling": null, "access": "RW"}
+                            {
+                              "value": {
+                                "kind": "symbol",
+                                "name": "b",
+                                "type": "sint16",
+                                "scaling": {
+                                  "lsb": 0.5,
+                                  "offset": 0
+                                }
+                              },
+                              "type": null,
+                              "scaling": null,
+                              "access": "RW"
+                            }
                           ]
                         },
-                        {"kind": "sizeof", "type": "unsigned int", "scaling": {"name": "DEFAULT_SCALING"}, "operand": {"kind": "text", "text": "unsigned long", "type": null, "scaling": null}}
+                        {
+                          "kind": "sizeof",
+                          "type": "unsigned int",
+                          "scaling": {
+                            "name": "DEFAULT_SCALING"
+                          },
+                          "operand": {
+                            "kind": "text",
+                            "text": "unsigned long",
+                            "type": null,
+                            "scaling": null
+                          }
+                        }
                       ]
                     }
                   ]
@@ -702,17 +1186,38 @@ TEST_F(KsCHostBodyGoldenTest, TheJsonHoldsTheSameBody) {
                   "operator": "=",
                   "level": "SCALED",
                   "type": "sint16",
-                  "scaling": {"name": "DEFAULT_SCALING"},
+                  "scaling": {
+                    "name": "DEFAULT_SCALING"
+                  },
                   "min": -32768,
                   "max": 32767,
                   "flags": 0,
                   "operands": [
-                    {"kind": "symbol", "name": "t", "type": "sint16", "scaling": {"name": "DEFAULT_SCALING"}},
-                    {"kind": "access", "form": "scalar", "symbol": "pos", "component": "pos.inner.z", "type": "uint8", "scaling": {"name": "DEFAULT_SCALING"}, "operands": []}
+                    {
+                      "kind": "symbol",
+                      "name": "t",
+                      "type": "sint16",
+                      "scaling": {
+                        "name": "DEFAULT_SCALING"
+                      }
+                    },
+                    {
+                      "kind": "access",
+                      "form": "scalar",
+                      "symbol": "pos",
+                      "component": "pos.inner.z",
+                      "type": "uint8",
+                      "scaling": {
+                        "name": "DEFAULT_SCALING"
+                      },
+                      "operands": []
+                    }
                   ]
                 }
               },
-              {"kind": "return"}
+              {
+                "kind": "return"
+              }
             ]
           }
         }

@@ -152,11 +152,90 @@ TEST_F(KsCHostICodePrinterTest, TheJsonHoldsTheSameContent) {
       "name": "ctl.c",
       "kind": "c",
       "symbols": [
-        {"name": "setpoint", "kind": "variable", "type": "sint16", "class": "GlobalVar", "scaling": {"name": "DEFAULT_SCALING"}, "flags": 2097152, "min": -100, "max": 100, "smbKind": "SMB_VARIABLE", "marks": ["IsRootInterface"], "unmarked": ["IsSfEntryVar"]},
-        {"name": "samples", "kind": "variable", "type": "sint16[3]", "class": "GlobalVar", "scaling": {"lsb": 1, "offset": 0}, "flags": 2097152, "init": [0, 1.5, -2]},
-        {"name": "m", "kind": "variable", "type": "uint8[2][2]", "class": "StaticGlobalVar", "scaling": {"lsb": [1, 0.5, 0.25, 0.125], "offset": [0, 0, 0, 10]}, "flags": 1, "init": [1, 2, 3, 4]},
-        {"name": "p", "kind": "variable", "type": "float32*", "class": "GlobalVar", "scaling": {"lsb": 0.1, "offset": -5}, "flags": 2097152},
-        {"name": "LIMIT", "kind": "macro", "type": "sint16", "class": "MacroVar", "scaling": {"name": "DEFAULT_SCALING"}, "flags": 2097152, "definition": "(100)"}
+        {
+          "name": "setpoint",
+          "kind": "variable",
+          "type": "sint16",
+          "class": "GlobalVar",
+          "scaling": {
+            "name": "DEFAULT_SCALING"
+          },
+          "flags": 2097152,
+          "min": -100,
+          "max": 100,
+          "smbKind": "SMB_VARIABLE",
+          "marks": [
+            "IsRootInterface"
+          ],
+          "unmarked": [
+            "IsSfEntryVar"
+          ]
+        },
+        {
+          "name": "samples",
+          "kind": "variable",
+          "type": "sint16[3]",
+          "class": "GlobalVar",
+          "scaling": {
+            "lsb": 1,
+            "offset": 0
+          },
+          "flags": 2097152,
+          "init": [
+            0,
+            1.5,
+            -2
+          ]
+        },
+        {
+          "name": "m",
+          "kind": "variable",
+          "type": "uint8[2][2]",
+          "class": "StaticGlobalVar",
+          "scaling": {
+            "lsb": [
+              1,
+              0.5,
+              0.25,
+              0.125
+            ],
+            "offset": [
+              0,
+              0,
+              0,
+              10
+            ]
+          },
+          "flags": 1,
+          "init": [
+            1,
+            2,
+            3,
+            4
+          ]
+        },
+        {
+          "name": "p",
+          "kind": "variable",
+          "type": "float32*",
+          "class": "GlobalVar",
+          "scaling": {
+            "lsb": 0.1,
+            "offset": -5
+          },
+          "flags": 2097152
+        },
+        {
+          "name": "LIMIT",
+          "kind": "macro",
+          "type": "sint16",
+          "class": "MacroVar",
+          "scaling": {
+            "name": "DEFAULT_SCALING"
+          },
+          "flags": 2097152,
+          "definition": "(100)"
+        }
       ],
       "functions": [
         {
@@ -164,34 +243,110 @@ TEST_F(KsCHostICodePrinterTest, TheJsonHoldsTheSameContent) {
           "kind": "function",
           "type": "sint16",
           "class": "StdFunction",
-          "scaling": {"name": "DEFAULT_SCALING"},
+          "scaling": {
+            "name": "DEFAULT_SCALING"
+          },
           "flags": 2097152,
           "defined": true,
           "parameters": [
-            {"name": "value", "kind": "parameter", "type": "sint16", "class": "InputParam", "scaling": {"name": "DEFAULT_SCALING"}, "flags": 2097152},
-            {"name": "bound", "kind": "parameter", "type": "sint16*", "class": "OutputParam", "scaling": {"name": "DEFAULT_SCALING"}, "flags": 2097152, "marks": ["IsConversionTempVar"]}
+            {
+              "name": "value",
+              "kind": "parameter",
+              "type": "sint16",
+              "class": "InputParam",
+              "scaling": {
+                "name": "DEFAULT_SCALING"
+              },
+              "flags": 2097152
+            },
+            {
+              "name": "bound",
+              "kind": "parameter",
+              "type": "sint16*",
+              "class": "OutputParam",
+              "scaling": {
+                "name": "DEFAULT_SCALING"
+              },
+              "flags": 2097152,
+              "marks": [
+                "IsConversionTempVar"
+              ]
+            }
           ],
           "body": {
             "symbols": [
-              {"name": "sum", "kind": "variable", "type": "sint32", "class": "LocalVar", "scaling": {"name": "DEFAULT_SCALING"}, "flags": 2097152}
+              {
+                "name": "sum",
+                "kind": "variable",
+                "type": "sint32",
+                "class": "LocalVar",
+                "scaling": {
+                  "name": "DEFAULT_SCALING"
+                },
+                "flags": 2097152
+              }
             ],
             "statements": []
           }
         },
-        {"name": "step", "kind": "function", "type": "void", "class": "StdFunction", "scaling": {"name": "DEFAULT_VOID_SCALING"}, "flags": 2097152, "defined": false, "parameters": [], "body": {"symbols": [], "statements": []}},
-        {"name": "init", "kind": "function", "type": "void", "class": "StaticFunction", "scaling": {"name": "DEFAULT_VOID_SCALING"}, "flags": 2097152, "defined": true, "parameters": [], "body": {"symbols": [], "statements": []}},
+        {
+          "name": "step",
+          "kind": "function",
+          "type": "void",
+          "class": "StdFunction",
+          "scaling": {
+            "name": "DEFAULT_VOID_SCALING"
+          },
+          "flags": 2097152,
+          "defined": false,
+          "parameters": [],
+          "body": {
+            "symbols": [],
+            "statements": []
+          }
+        },
+        {
+          "name": "init",
+          "kind": "function",
+          "type": "void",
+          "class": "StaticFunction",
+          "scaling": {
+            "name": "DEFAULT_VOID_SCALING"
+          },
+          "flags": 2097152,
+          "defined": true,
+          "parameters": [],
+          "body": {
+            "symbols": [],
+            "statements": []
+          }
+        },
         {
           "name": "SQUARE",
           "kind": "paramMacro",
           "type": "sint32",
           "class": "MacroFunction",
-          "scaling": {"name": "DEFAULT_SCALING"},
+          "scaling": {
+            "name": "DEFAULT_SCALING"
+          },
           "flags": 2097152,
           "defined": false,
           "parameters": [
-            {"name": "x", "kind": "parameter", "type": "sint16", "class": "InputParam", "scaling": {"name": "DEFAULT_SCALING"}, "flags": 2097152}
+            {
+              "name": "x",
+              "kind": "parameter",
+              "type": "sint16",
+              "class": "InputParam",
+              "scaling": {
+                "name": "DEFAULT_SCALING"
+              },
+              "flags": 2097152
+            }
           ],
-          "body": {"symbols": [], "statements": []}
+          "body": {
+            "symbols": [],
+            "statements": []
+          }
         }
       ]
     },
@@ -200,10 +355,32 @@ TEST_F(KsCHostICodePrinterTest, TheJsonHoldsTheSameContent) {
       "kind": "header",
       "symbols": [],
       "functions": [
-        {"name": "MDL_tick", "kind": "function", "type": "void", "class": "StdFunction", "scaling": {"name": "DEFAULT_VOID_SCALING"}, "flags": 2097152, "externClass": null, "externState": 0, "defined": false, "parameters": [], "body": {"symbols": [], "statements": []}}
+        {
+          "name": "MDL_tick",
+          "kind": "function",
+          "type": "void",
+          "class": "StdFunction",
+          "scaling": {
+            "name": "DEFAULT_VOID_SCALING"
+          },
+          "flags": 2097152,
+          "externClass": null,
+          "externState": 0,
+          "defined": false,
+          "parameters": [],
+          "body": {
+            "symbols": [],
+            "statements": []
+          }
+        }
       ]
     },
-    {"name": "znfxp.c", "kind": "library", "symbols": [], "functions": []},
+    {
+      "name": "znfxp.c",
+      "kind": "library",
+      "symbols": [],
+      "functions": []
+    },
     {
       "name": "DataDictionary",
       "kind": "dataDictionary",
@@ -213,11 +390,33 @@ TEST_F(KsCHostICodePrinterTest, TheJsonHoldsTheSameContent) {
           "kind": "variable",
           "type": "struct Pos",
           "class": "GlobalVar",
-          "scaling": {"name": "DEFAULT_SCALING"},
+          "scaling": {
+            "name": "DEFAULT_SCALING"
+          },
           "flags": 2097152,
           "components": [
-            {"name": "x", "kind": "variable", "type": "sint16", "class": "GlobalVar", "scaling": {"lsb": 1, "offset": 0}, "flags": 2097152},
-            {"name": "v", "kind": "variable", "type": "uint8[2]", "class": "GlobalVar", "scaling": {"lsb": 1, "offset": 0}, "flags": 2097152}
+            {
+              "name": "x",
+              "kind": "variable",
+              "type": "sint16",
+              "class": "GlobalVar",
+              "scaling": {
+                "lsb": 1,
+                "offset": 0
+              },
+              "flags": 2097152
+            },
+            {
+              "name": "v",
+              "kind": "variable",
+              "type": "uint8[2]",
+              "class": "GlobalVar",
+              "scaling": {
+                "lsb": 1,
+                "offset": 0
+              },
+              "flags": 2097152
+            }
           ]
         }
       ],
@@ -258,7 +457,7 @@ protected:
 
 TEST_F(KsCHostICodePrinterLineTest, AnEmptyModelPrintsNothing) {
     EXPECT_EQ(KsCHostICodePrinter::listing(model), "");
-    EXPECT_EQ(KsCHostICodePrinter::json(model), R"({"files": []})");
+    EXPECT_EQ(KsCHostICodePrinter::json(model), "{\n  \"files\": []\n}");
 }
 
 TEST_F(KsCHostICodePrinterLineTest, DeclaratorsAreWrittenAsInC) {
@@ -284,25 +483,31 @@ TEST_F(KsCHostICodePrinterLineTest, NumbersAreTheShortestTextThatReadsBack) {
     struct Case {
         double value;
         const char* text;
+        const char* json; // where the JSON's reading differs: -0 is the integer 0 there
     } cases[] = {
-        {0, "0"},
-        {-0.0, "-0"},
-        {100, "100"},
-        {-2.5, "-2.5"},
-        {0.1, "0.1"},
-        {1.0 / 3, "0.3333333333333333"},
-        {1e-05, "1e-05"},
-        {3.0517578125e-05, "3.0517578125e-05"},
-        {1e21, "1e+21"},
-        {123456789012, "123456789012"},
-        {9007199254740993.0, "9007199254740992"},
+        {0, "0", "0"},
+        {-0.0, "-0", "0"},
+        {100, "100", "100"},
+        {-2.5, "-2.5", "-2.5"},
+        {0.1, "0.1", "0.1"},
+        {1.0 / 3, "0.3333333333333333", "0.3333333333333333"},
+        {1e-05, "1e-05", "1e-05"},
+        {3.0517578125e-05, "3.0517578125e-05", "3.0517578125e-05"},
+        {1e21, "1e+21", "1e+21"},
+        {123456789012, "123456789012", "123456789012"},
+        {9007199254740993.0, "9007199254740992", "9007199254740992"},
+        {123456789012345678901.0, "123456789012345683968", "1.2345678901234568e+20"},
+        {-4611686018427387904.0, "-4611686018427387904", "-4611686018427387904"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(line("float64[1]", {c.value}), std::string("float64 v[1] = {") + c.text + "};")
             << c.text;
-        // The JSON gives the same text, and reads back as the same value.
+        // The JSON gives the same number (an integer beyond 64 bits as a floating value), and
+        // it reads back as the same value.
         std::string json = KsCHostICodePrinter::json(model);
-        EXPECT_NE(json.find(std::string("\"init\": [") + c.text + "]"), std::string::npos) << json;
+        EXPECT_NE(json.find("\"init\": [\n" + std::string(12, ' ') + c.json + "\n"),
+                  std::string::npos)
+            << json;
         double back = nlohmann::json::parse(json)["files"][0]["symbols"][0]["init"][0];
         EXPECT_EQ(back, c.value) << c.text;
     }
@@ -314,13 +519,17 @@ TEST_F(KsCHostICodePrinterLineTest, MatricesAreInitialisedRowByRow) {
     EXPECT_EQ(line("sint8", {-1}), "sint8 v = -1;");
 }
 
-TEST_F(KsCHostICodePrinterLineTest, JsonTextIsPlainAsciiWhateverTheNames) {
-    line("sint16", {}, "a\"b\\c\x01\xe4");
+// Names are bytes: control characters are escaped, bytes beyond ASCII are read as Latin-1 and
+// written as UTF-8, so the text is valid JSON whatever a test file holds.
+TEST_F(KsCHostICodePrinterLineTest, JsonTextIsValidWhateverTheNames) {
+    line("sint16", {}, "a\"b\\c\x01\t\n\x7f\xe4\xff");
     std::string json = KsCHostICodePrinter::json(model);
-    EXPECT_NE(json.find(R"("name": "a\"b\\c\u0001\u00e4")"), std::string::npos) << json;
-    for (unsigned char c : json)
-        EXPECT_LT(c, 0x80);
-    EXPECT_FALSE(nlohmann::json::parse(json, nullptr, false).is_discarded());
+    EXPECT_NE(json.find("\"name\": \"a\\\"b\\\\c\\u0001\\t\\n\x7f\xc3\xa4\xc3\xbf\""),
+              std::string::npos)
+        << json;
+    auto parsed = nlohmann::json::parse(json, nullptr, false);
+    ASSERT_FALSE(parsed.is_discarded());
+    EXPECT_EQ(parsed["files"][0]["symbols"][0]["name"], "a\"b\\c\x01\t\n\x7f\xc3\xa4\xc3\xbf");
 }
 
 } // namespace

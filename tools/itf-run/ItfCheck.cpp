@@ -128,7 +128,6 @@ int runCheck(const ItfCheckRequest& request, const KsCHostConfig& defaultConfig,
 
     ItfRunSettings settings = request.settings;
     settings.wantListing = true;
-    settings.wantJson = false;
     int passed = 0, failed = 0;
     bool writeFailed = false;
     for (const Suite& suite : suites) {

@@ -1,6 +1,10 @@
 #include "ItfRunReport.h"
 
+#include "KsCHostICodePrinter.h"
+
 #include <nlohmann/json.hpp>
+
+#include <string_view>
 
 std::string messageLines(const std::vector<KsCHostMessage>& messages) {
     std::string text;
@@ -22,32 +26,38 @@ void writeTextReport(const ItfSuiteRun& run, std::FILE* out, std::FILE* err) {
     std::fwrite(run.listing.data(), 1, run.listing.size(), out);
 }
 
-bool writeJsonReport(const ItfSuiteRun& run, std::FILE* out, std::FILE* err) {
-    nlohmann::ordered_json document;
-    document["result"] = run.outcome.run;
-    document["init"] = run.outcome.init;
-    document["exit"] = run.outcome.exit;
-    nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    for (const KsCHostMessage& m : run.messages) {
-        nlohmann::ordered_json entry;
-        entry["number"] = m.number;
-        entry["severity"] = m.severity;
-        entry["heading"] = m.heading;
-        entry["text"] = m.text;
-        list.push_back(std::move(entry));
+void writeJsonReport(const ItfSuiteRun& run, const KsCHostCodeModel& model, std::FILE* out) {
+    auto put = [out](std::string_view text) { std::fwrite(text.data(), 1, text.size(), out); };
+    auto word = [](bool value) { return value ? "true" : "false"; };
+    std::string head = "{\n  \"result\": ";
+    head += word(run.outcome.run);
+    head += ",\n  \"init\": ";
+    head += word(run.outcome.init);
+    head += ",\n  \"exit\": ";
+    head += word(run.outcome.exit);
+    head += ",\n  \"messages\": [";
+    for (std::size_t i = 0; i < run.messages.size(); ++i) {
+        const KsCHostMessage& m = run.messages[i];
+        // Message texts are bytes of test files and need not be UTF-8: the JSON library
+        // replaces what is not.
+        auto text = [](const std::string& value) {
+            return nlohmann::json(value).dump(-1, ' ', false,
+                                              nlohmann::json::error_handler_t::replace);
+        };
+        head += i == 0 ? "\n    {\n      \"number\": " : ",\n    {\n      \"number\": ";
+        head += std::to_string(m.number);
+        head += ",\n      \"severity\": ";
+        head += std::to_string(m.severity);
+        head += ",\n      \"heading\": ";
+        head += text(m.heading);
+        head += ",\n      \"text\": ";
+        head += text(m.text);
+        head += "\n    }";
     }
-    document["messages"] = std::move(list);
-    // Data, not a string: a reader walks the ICode without parsing twice.
-    nlohmann::ordered_json icode =
-        nlohmann::ordered_json::parse(run.icodeJson, nullptr, /*allow_exceptions=*/false);
-    bool valid = !icode.is_discarded();
-    if (!valid)
-        std::fprintf(err, "itf-run: the code model's ICode is not valid JSON\n");
-    document["icode"] = valid ? std::move(icode) : nlohmann::ordered_json(nullptr);
-    // Texts are bytes of test files and need not be UTF-8: replace what is not.
-    std::string text = document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
-    std::fprintf(out, "%s\n", text.c_str());
-    return valid;
+    head += run.messages.empty() ? "],\n  \"icode\": " : "\n  ],\n  \"icode\": ";
+    put(head);
+    KsCHostICodePrinter::writeJson(model, 2, put);
+    put("\n}\n");
 }
 
 std::string leakText(const ItfSuiteRun& run) {

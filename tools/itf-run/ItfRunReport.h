@@ -3,6 +3,8 @@
 
 #include "ItfRunSession.h"
 
+class KsCHostCodeModel;
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -11,8 +13,8 @@
 std::string messageLines(const std::vector<KsCHostMessage>& messages);
 // The message lines on `err`, the ICode listing on `out`.
 void writeTextReport(const ItfSuiteRun& run, std::FILE* out, std::FILE* err);
-// The whole run as one JSON document on `out`, the ICode as data under "icode". false, with a
-// line on `err`, when the host's ICode text is no JSON ("icode" is null then).
-bool writeJsonReport(const ItfSuiteRun& run, std::FILE* out, std::FILE* err);
+// The whole run as one JSON document on `out`, the ICode of `model` as data under "icode",
+// written while the model still exists so that it never stands in memory as one text.
+void writeJsonReport(const ItfSuiteRun& run, const KsCHostCodeModel& model, std::FILE* out);
 // "the module left N blocks (M bytes) allocated"; empty when nothing was left.
 std::string leakText(const ItfSuiteRun& run);

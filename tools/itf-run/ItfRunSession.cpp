@@ -79,8 +79,8 @@ bool runItf(const std::filesystem::path& directory, const KsCHostConfig& config,
         result.messages = server.messages();
         if (settings.wantListing)
             result.listing = KsCHostICodePrinter::listing(model);
-        if (settings.wantJson)
-            result.icodeJson = KsCHostICodePrinter::json(model);
+        if (settings.withModel)
+            settings.withModel(result, model);
     }
     server.clear();
     result.leakedBlocks = memory.liveBlocks();

@@ -5,8 +5,12 @@
 #include "KsCHostConfig.h"
 #include "KsCHostMessageServer.h"
 
+class KsCHostCodeModel;
+struct ItfSuiteRun;
+
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,14 +30,15 @@ struct ItfRunSettings {
     bool showInternalInfo = false;
     bool dumpTree = false;
     bool wantListing = false;
-    bool wantJson = false;
+    // Called once the run is over, while its code model still exists: the JSON report is
+    // written from the model itself.
+    std::function<void(const ItfSuiteRun&, const KsCHostCodeModel&)> withModel;
 };
 
 struct ItfSuiteRun {
     ItfRunOutcome outcome;
     std::vector<KsCHostMessage> messages;
-    std::string listing;   // when wantListing
-    std::string icodeJson; // when wantJson: the JSON text {"files": [...]}
+    std::string listing; // when wantListing
     std::size_t leakedBlocks = 0;
     std::size_t leakedBytes = 0;
 };

@@ -55,21 +55,21 @@ int runOnce(const Arguments& args, const KsCHostConfig& config) {
     settings.showInternalInfo = args.showInternalInfo;
     settings.dumpTree = !args.dumpTree.empty();
     settings.wantListing = args.format == "text";
-    settings.wantJson = args.format == "json";
+    if (args.format == "json")
+        settings.withModel = [](const ItfSuiteRun& run, const KsCHostCodeModel& model) {
+            writeJsonReport(run, model, stdout);
+        };
     ItfSuiteRun run;
     std::string error;
     if (!runItf(directory, config, settings, run, error))
         return usageError(error);
 
-    bool shown = true;
-    if (args.format == "json")
-        shown = writeJsonReport(run, stdout, stderr);
-    else
+    if (args.format == "text")
         writeTextReport(run, stdout, stderr);
     std::string leak = leakText(run);
     if (!leak.empty())
         std::fprintf(stderr, "itf-run: %s\n", leak.c_str());
-    return run.outcome.succeeded() && shown ? 0 : 1;
+    return run.outcome.succeeded() ? 0 : 1;
 }
 
 } // namespace
