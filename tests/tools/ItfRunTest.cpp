@@ -7,6 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fstream>
+#include <iterator>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -186,6 +189,31 @@ TEST(ItfRunTest, JsonCarriesTheICodeAsData) {
     auto failed =
         nlohmann::json::parse(runCommand(itfRun("--format json " + dir.path().string())).out);
     EXPECT_EQ(failed["icode"], nlohmann::json::parse(R"({"files": []})"));
+}
+
+// The report's bytes are what scripts read: layout, number forms and escapes are pinned by the
+// examples' report.
+TEST(ItfRunTest, JsonReportOfTheExamplesIsPinned) {
+    const std::string examples = std::string(ITF_SOURCE_DIR) + "/examples";
+    auto r = runCommand(itfRun("--format json " + examples));
+    EXPECT_EQ(r.status, 0);
+    std::ifstream stored(examples + "/expected/report.json", std::ios::binary);
+    std::string expected((std::istreambuf_iterator<char>(stored)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(r.out, expected);
+}
+
+// Message texts need not be UTF-8 (they quote file names): what is not is replaced; names in
+// the ICode are read as Latin-1. Either way the report stays valid JSON.
+TEST(ItfRunTest, JsonReportEscapesWhatTestFilesName) {
+    ItfTempDir dir;
+    dir.write("a\xff.itf", "sint16 x = ;\n");
+    auto r = runCommand(itfRun("--format json " + dir.path().string()));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("in file a\xef\xbf\xbd, line 1"), std::string::npos) << r.out;
+    EXPECT_FALSE(nlohmann::json::parse(r.out, nullptr, false).is_discarded());
+    EXPECT_TRUE(r.out.ends_with("\"\n    }\n  ],\n  \"icode\": {\n    \"files\": []\n  }\n}\n"))
+        << r.out;
 }
 
 } // namespace
