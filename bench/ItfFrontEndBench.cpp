@@ -85,7 +85,7 @@ void BM_ScanParse(benchmark::State& state) {
                 return;
             }
         }
-        nodes += frontEnd.factory.dumpables().size();
+        nodes += frontEnd.factory.objectCount();
         frontEnd.factory.exit();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * suiteBytes()));
@@ -105,6 +105,7 @@ BENCHMARK(BM_ScanParse)->Unit(benchmark::kMillisecond);
 } // namespace
 
 void writeGenerationSuite(const std::filesystem::path& folder, int scale);
+int memoryBreakdown(const char* directory);
 
 // `itf-bench --write-suite DIR [FILES]` writes the generated suite (or FILES files of it) as
 // test files, for timing whole runs of itf-run over it; `--write-generation-suite DIR [SCALE]` the declaration suite (SCALE
@@ -128,6 +129,8 @@ int main(int argc, char** argv) {
         std::printf("%zu files, %zu bytes\n", files.size(), bytes);
         return 0;
     }
+    if (argc == 3 && std::string_view(argv[1]) == "--memory-breakdown")
+        return memoryBreakdown(argv[2]);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -18,6 +18,8 @@ class ItfParseTest : public ItfHostTest {
 protected:
     ItfParseTest() {
         srcRefServer.init(&hostSrcRefs);
+        // nodes<T>() walks every object the parses made.
+        factory.setRecordEveryObject(true);
         messages_.init(&srcRefServer, &factory);
         registry.init(nullptr, &messages_);
         for (const char* name : {"sint8", "uint8", "sint16", "uint16", "sint32", "uint32",

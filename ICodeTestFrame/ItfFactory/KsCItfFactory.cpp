@@ -23,6 +23,7 @@ bool KsCItfFactory::exit() {
             string->~KsCItfString();
     dumpables_.clear();
     strings_.clear();
+    objectCount_ = 0;
     while (blocks_) {
         Block* next = blocks_->next;
         itf::release(blocks_);
@@ -62,7 +63,7 @@ const char* KsCItfFactory::intern(std::string_view text) {
 }
 
 KsCItfSrcRef* KsCItfFactory::createSrcRef() {
-    return make<KsCItfSrcRef>(this);
+    return make<KsCItfSrcRef>();
 }
 
 KsCItfString* KsCItfFactory::createString() {

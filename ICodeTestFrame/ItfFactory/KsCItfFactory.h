@@ -38,8 +38,14 @@ public:
     // so positions and token texts hold a pointer instead of a string of their own.
     const char* intern(std::string_view text) override;
 
-    std::size_t objectCount() const { return dumpables_.size() + strings_.size(); }
-    // Nodes and source positions in creation order.
+    // Objects made since the last exit.
+    std::size_t objectCount() const { return objectCount_; }
+    // Objects that hold storage of their own (lists, texts) are recorded, so that exit can
+    // destroy them; the others lie in the arena and go with its blocks. For inspection, every
+    // node and position can be recorded from now on.
+    void setRecordEveryObject(bool on) { recordEveryObject_ = on; }
+    // The recorded nodes and source positions in creation order: with every object recorded,
+    // all of them.
     const KsCItfOwnerList<KS_Dumpable>& dumpables() const { return dumpables_; }
 
     // One creator per concrete node class: createApplication, createAdditiveExpression_AddOp...
@@ -59,16 +65,20 @@ public:
 
 protected:
     template <class T, class... Args> T* make(Args&&... args) {
-        // The slot is taken first, so that an object never exists without its owner entry.
         static_assert(alignof(T) <= kArenaAlignment);
+        // The slot is taken first, so that an object never exists without its owner entry.
+        const bool recorded = mustDestroy<T>() || recordEveryObject_;
         auto& owners = ownersOf<T>();
-        owners.reserveSlot();
+        if (recorded)
+            owners.reserveSlot();
         constexpr std::size_t size = (sizeof(T) + kArenaAlignment - 1) & ~(kArenaAlignment - 1);
         void* place = allocateInArena(size);
         itf::countAllocation(kindOf<T>(), size);
         counted_[static_cast<int>(kindOf<T>())] += size;
         T* object = new (place) T(std::forward<Args>(args)...);
-        owners.setLast(object);
+        if (recorded)
+            owners.setLast(object);
+        ++objectCount_;
         return object;
     }
 
@@ -80,6 +90,14 @@ private:
             return itf::MemoryKind::TokenTexts;
         else
             return itf::MemoryKind::Nodes;
+    }
+    template <class T> static constexpr bool mustDestroy() {
+        if constexpr (std::is_same_v<T, KsCItfSrcRef>)
+            return false;
+        else if constexpr (std::is_same_v<T, KsCItfString>)
+            return true;
+        else
+            return kItfNodeHoldsStorage<T>;
     }
     template <class T> auto& ownersOf() {
         if constexpr (std::is_base_of_v<KS_Dumpable, T>)
@@ -107,6 +125,8 @@ private:
     std::size_t counted_[static_cast<int>(itf::MemoryKind::Count)] = {};
     char* cursor_ = nullptr;
     char* limit_ = nullptr;
+    std::size_t objectCount_ = 0;
+    bool recordEveryObject_ = false;
     KsCItfOwnerList<KS_Dumpable> dumpables_;
     KsCItfOwnerList<KsCItfString> strings_;
     std::unordered_set<std::string_view, std::hash<std::string_view>, std::equal_to<>,

@@ -94,10 +94,10 @@ void KsCItfMessages::reportSyntaxError(const ZnCXString& file, int line, int col
     KsCItfSrcRef* position = nullptr;
     if (factory_) {
         position = factory_->createSrcRef();
-        position->setFileName(file);
+        position->setFileName(file, *factory_);
         position->setLine(line);
         position->setColumn(column);
-        position->setToken(text);
+        position->setToken(text, *factory_);
     }
     reportError(position, message);
 }

@@ -1,11 +1,11 @@
 #include "ItfSrcRef/KsCItfSrcRef.h"
 
-void KsCItfSrcRef::setFileName(const ZnCXString& fileName) {
-    fileName_ = pool_->intern(fileName.view());
+void KsCItfSrcRef::setFileName(const ZnCXString& fileName, KsCItfTextPool& pool) {
+    fileName_ = pool.intern(fileName.view());
 }
 
-void KsCItfSrcRef::setToken(const ZnCXString& token) {
-    token_ = pool_->intern(token.view());
+void KsCItfSrcRef::setToken(const ZnCXString& token, KsCItfTextPool& pool) {
+    token_ = pool.intern(token.view());
 }
 
 KS_Dump* KsCItfSrcRef::dumpContents(KS_Dump* dump, bool) {

@@ -7,13 +7,14 @@
 
 class KsCItfSrcRef : public KS_Dumpable {
 public:
-    // Texts are pooled by the node factory, which outlives every position it made.
-    explicit KsCItfSrcRef(KsCItfTextPool* pool) : pool_(pool) {}
+    // Texts are pooled by the node factory, which outlives every position it made; a position
+    // carries no pointer back to its pool, since there is one position per node.
+    KsCItfSrcRef() = default;
 
-    void setFileName(const ZnCXString& fileName);
+    void setFileName(const ZnCXString& fileName, KsCItfTextPool& pool);
     void setLine(int line) { line_ = line; }
     void setColumn(int column) { column_ = column; }
-    void setToken(const ZnCXString& token);
+    void setToken(const ZnCXString& token, KsCItfTextPool& pool);
     ZnCXString getFileName() const { return ZnCXString(fileName_); }
     int getLine() const { return line_; }
     int getColumn() const { return column_; }
@@ -33,7 +34,6 @@ public:
     KS_Dump* dumpContents(KS_Dump* dump, bool flag) override;
 
 private:
-    KsCItfTextPool* pool_;
     const char* fileName_ = "";
     int line_ = 0;
     int column_ = 0;

@@ -149,4 +149,33 @@ ITF_NONTERMINALS(ITF_DEFINE_SINGLE, ITF_DEFINE_ABSTRACT)
 #undef ITF_TEXT
 #undef ITF_TEXT_LIST
 #undef ITF_NUMBER
+
+// Whether a node class holds storage that its destructor gives back (a list or a text child,
+// its own or its non-terminal's); nodes without such children need no destruction at all.
+template <class T> inline constexpr bool kItfNodeHoldsStorage = true;
+#define ITF_NODE(Role, Class)
+#define ITF_OPTIONAL(Role, Class)
+#define ITF_NUMBER(Role)
+#define ITF_LIST(Role, Class) || true
+#define ITF_TEXT(Role) || true
+#define ITF_TEXT_LIST(Role) || true
+#define ITF_HOLDS_PRODUCTION(NT, Production, Children)                                         \
+    template <>                                                                                \
+    inline constexpr bool kItfNodeHoldsStorage<KsCItf##NT##_##Production> =                   \
+        kItfNodeHoldsStorage<KsCItf##NT> Children;
+#define ITF_HOLDS_SINGLE(Name, Downcast, Children)                                             \
+    template <> inline constexpr bool kItfNodeHoldsStorage<KsCItf##Name> = false Children;
+#define ITF_HOLDS_ABSTRACT(Name, Downcast, Children)                                           \
+    ITF_HOLDS_SINGLE(Name, Downcast, Children)                                                 \
+    ITF_PRODUCTIONS_##Name(ITF_HOLDS_PRODUCTION)
+ITF_NONTERMINALS(ITF_HOLDS_SINGLE, ITF_HOLDS_ABSTRACT)
+#undef ITF_HOLDS_PRODUCTION
+#undef ITF_HOLDS_SINGLE
+#undef ITF_HOLDS_ABSTRACT
+#undef ITF_NODE
+#undef ITF_OPTIONAL
+#undef ITF_LIST
+#undef ITF_TEXT
+#undef ITF_TEXT_LIST
+#undef ITF_NUMBER
 // clang-format on

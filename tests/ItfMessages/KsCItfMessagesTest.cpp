@@ -23,10 +23,10 @@ protected:
     }
     KsCItfSrcRef* position(const char* file, int line, int column, const char* token) {
         KsCItfSrcRef* p = factory.createSrcRef();
-        p->setFileName(file);
+        p->setFileName(file, factory);
         p->setLine(line);
         p->setColumn(column);
-        p->setToken(token);
+        p->setToken(token, factory);
         return p;
     }
 

@@ -110,7 +110,7 @@ TEST_F(KsCItfSyntaxTreeNodeTest, ExitReleasesEverythingAndTheFactoryServesAgain)
         unit->ModuleName = ZnCXString(std::string(40, 'm'));
         unit->ExternalDeclaration.push_back(factory.createExternalDeclaration_Declaration());
         factory.createString()->setText("identifier");
-        factory.createSrcRef()->setFileName("file");
+        factory.createSrcRef()->setFileName("file", factory);
     }
     EXPECT_GT(memory.liveBlocks(), before);
     EXPECT_TRUE(factory.exit());
