@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -143,10 +144,12 @@ public:
         out_.clear();
     }
 
+    // Keys are the printer's own words and need no escapes.
     JsonWriter& key(std::string_view name) {
         element();
-        quoted(name);
-        out_ += ": ";
+        out_ += '"';
+        out_ += name;
+        out_ += "\": ";
         afterKey_ = true;
         return *this;
     }
@@ -216,10 +219,8 @@ private:
     void close(char bracket) {
         bool any = hasElements_.back();
         hasElements_.pop_back();
-        if (any) {
-            out_ += '\n';
-            spaces(indent_ + 2 * static_cast<int>(hasElements_.size()));
-        }
+        if (any)
+            newLine(indent_ + 2 * static_cast<int>(hasElements_.size()));
         out_ += bracket;
         if (out_.size() >= kFlushSize)
             finish();
@@ -232,11 +233,20 @@ private:
         }
         if (hasElements_.empty())
             return;
-        out_ += hasElements_.back() ? ",\n" : "\n";
+        if (hasElements_.back())
+            out_ += ',';
         hasElements_.back() = true;
-        spaces(indent_ + 2 * static_cast<int>(hasElements_.size()));
+        newLine(indent_ + 2 * static_cast<int>(hasElements_.size()));
     }
-    void spaces(int count) { out_.append(static_cast<std::size_t>(count), ' '); }
+    // A line break and the indentation of the next line, in one append.
+    void newLine(int indent) {
+        static const std::string blanks = "\n" + std::string(4096, ' ');
+        auto count = static_cast<std::size_t>(indent) + 1;
+        if (count <= blanks.size())
+            out_.append(blanks, 0, count);
+        else
+            out_.append(1, '\n').append(count - 1, ' ');
+    }
 
     // Floating values in the same shortest form as the JSON library's own output, which the
     // report has always shown.
@@ -247,7 +257,13 @@ private:
     void quoted(std::string_view text) {
         static const char digits[] = "0123456789abcdef";
         out_ += '"';
-        for (unsigned char c : text) {
+        std::size_t plain = 0; // start of the run of bytes that are copied as they are
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            auto c = static_cast<unsigned char>(text[i]);
+            if (!kEscaped[c])
+                continue;
+            out_.append(text.data() + plain, i - plain);
+            plain = i + 1;
             switch (c) {
             case '"':
                 out_ += "\\\"";
@@ -272,25 +288,31 @@ private:
                 break;
             default:
                 if (c < 0x20) {
-                    out_ += "\\u00";
-                    out_ += digits[c >> 4];
-                    out_ += digits[c & 15];
-                } else if (c >= 0x80) {
-                    out_ += static_cast<char>(0xc0 | (c >> 6));
-                    out_ += static_cast<char>(0x80 | (c & 0x3f));
+                    const char escape[] = {'\\', 'u', '0', '0', digits[c >> 4], digits[c & 15]};
+                    out_.append(escape, sizeof escape);
                 } else {
-                    out_ += static_cast<char>(c);
+                    const char utf8[] = {static_cast<char>(0xc0 | (c >> 6)),
+                                         static_cast<char>(0x80 | (c & 0x3f))};
+                    out_.append(utf8, sizeof utf8);
                 }
             }
         }
+        out_.append(text.data() + plain, text.size() - plain);
         out_ += '"';
     }
 
+    // The bytes that quoted() does not copy as they are.
+    static constexpr auto kEscaped = [] {
+        std::array<bool, 256> escaped{};
+        for (int c = 0; c < 256; ++c)
+            escaped[c] = c < 0x20 || c >= 0x80 || c == '"' || c == '\\';
+        return escaped;
+    }();
     static constexpr std::size_t kFlushSize = 1 << 16;
     const Flush& flush_;
     int indent_;
     std::string out_;
-    std::vector<bool> hasElements_;
+    std::vector<char> hasElements_; // per open container: whether it has an element yet
     bool afterKey_ = false;
 };
 

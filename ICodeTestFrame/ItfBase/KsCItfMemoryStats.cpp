@@ -2,16 +2,8 @@
 
 namespace itf {
 
-namespace {
-MemoryUse uses[static_cast<int>(MemoryKind::Count)];
-}
-
-MemoryUse& memoryUse(MemoryKind kind) {
-    return uses[static_cast<int>(kind)];
-}
-
 void resetMemoryStats() {
-    for (MemoryUse& use : uses)
+    for (MemoryUse& use : memoryUses)
         use = MemoryUse{};
 }
 

@@ -22,7 +22,12 @@ struct MemoryUse {
     std::size_t peakBytes = 0; // most held at once since the last reset
 };
 
-MemoryUse& memoryUse(MemoryKind kind);
+// Counted on every object the parser makes: kept inline.
+inline MemoryUse memoryUses[static_cast<int>(MemoryKind::Count)];
+
+inline MemoryUse& memoryUse(MemoryKind kind) {
+    return memoryUses[static_cast<int>(kind)];
+}
 void resetMemoryStats();
 const char* memoryKindName(MemoryKind kind);
 
