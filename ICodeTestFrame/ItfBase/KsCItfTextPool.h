@@ -4,9 +4,19 @@
 
 #include <string_view>
 
+// A pooled file name with a pooled token text: the part of a position that the positions of
+// one token share, so that each position holds one pointer for both.
+struct KsCItfTokenPlace {
+    const char* fileName;
+    const char* token;
+};
+
 class KsCItfTextPool {
 public:
     virtual const char* intern(std::string_view text) = 0;
+    // The pooled place of two pooled texts; equal pairs share one place.
+    virtual const KsCItfTokenPlace* internPlace(const char* pooledFileName,
+                                                const char* pooledToken) = 0;
 
 protected:
     ~KsCItfTextPool() = default;

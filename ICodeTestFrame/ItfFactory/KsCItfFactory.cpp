@@ -36,6 +36,8 @@ bool KsCItfFactory::exit() {
     }
     // Swapping with an empty set also returns the bucket array.
     decltype(texts_)().swap(texts_);
+    decltype(places_)().swap(places_);
+    lastPlace_ = nullptr;
     return true;
 }
 
@@ -68,4 +70,17 @@ KsCItfSrcRef* KsCItfFactory::createSrcRef() {
 
 KsCItfString* KsCItfFactory::createString() {
     return make<KsCItfString>();
+}
+
+const KsCItfTokenPlace* KsCItfFactory::lookUpPlace(const char* pooledFileName,
+                                                   const char* pooledToken) {
+    auto [found, added] = places_.try_emplace({pooledFileName, pooledToken}, nullptr);
+    if (added) {
+        constexpr std::size_t size =
+            (sizeof(KsCItfTokenPlace) + kArenaAlignment - 1) & ~(kArenaAlignment - 1);
+        found->second = new (allocateInArena(size)) KsCItfTokenPlace{pooledFileName, pooledToken};
+        itf::countAllocation(itf::MemoryKind::PooledTexts, size);
+        counted_[static_cast<int>(itf::MemoryKind::PooledTexts)] += size;
+    }
+    return found->second;
 }

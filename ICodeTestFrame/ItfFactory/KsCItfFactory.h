@@ -15,6 +15,7 @@
 #include <new>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -37,6 +38,13 @@ public:
     // The pooled copy of a text, NUL-terminated, alive until exit: equal texts share one copy,
     // so positions and token texts hold a pointer instead of a string of their own.
     const char* intern(std::string_view text) override;
+    // Consecutive nodes mostly share their token: the last place is answered without a lookup.
+    const KsCItfTokenPlace* internPlace(const char* pooledFileName,
+                                        const char* pooledToken) override {
+        if (lastPlace_ && lastPlace_->fileName == pooledFileName && lastPlace_->token == pooledToken)
+            return lastPlace_;
+        return lastPlace_ = lookUpPlace(pooledFileName, pooledToken);
+    }
 
     // Objects made since the last exit.
     std::size_t objectCount() const { return objectCount_; }
@@ -116,6 +124,7 @@ private:
         return place;
     }
     void startBlock(std::size_t size);
+    const KsCItfTokenPlace* lookUpPlace(const char* pooledFileName, const char* pooledToken);
 
     struct Block {
         Block* next;
@@ -132,4 +141,16 @@ private:
     std::unordered_set<std::string_view, std::hash<std::string_view>, std::equal_to<>,
                        KsCItfAllocator<std::string_view>>
         texts_;
+    // Places by their two pooled pointers: pooled texts are equal exactly when their pointers are.
+    struct PlaceHash {
+        std::size_t operator()(const std::pair<const char*, const char*>& key) const {
+            return std::hash<const void*>{}(key.first) * 31 + std::hash<const void*>{}(key.second);
+        }
+    };
+    std::unordered_map<std::pair<const char*, const char*>, const KsCItfTokenPlace*, PlaceHash,
+                       std::equal_to<>,
+                       KsCItfAllocator<std::pair<const std::pair<const char*, const char*>,
+                                                 const KsCItfTokenPlace*>>>
+        places_;
+    const KsCItfTokenPlace* lastPlace_ = nullptr;
 };

@@ -84,8 +84,9 @@ template <class Parent, class Child> Child* adopt(Parent* parent, Child* child) 
 /* Gives a node the position of the token the scanner matched last, and yields it. */
 template <class Node> Node* placed(Node* node, KsCItfScanner* scanner) {
     KsCItfSrcRef* position = theParseInfo->getFactory()->createSrcRef();
-    position->setPosition(theParseInfo->pooledFileName(), scanner->getLine(), theColumn,
-                          scanner->getTokenText());
+    position->setPosition(theParseInfo->getFactory()->internPlace(theParseInfo->pooledFileName(),
+                                                                  scanner->getTokenText()),
+                          scanner->getLine(), theColumn);
     node->setSrcRef(position);
     return node;
 }

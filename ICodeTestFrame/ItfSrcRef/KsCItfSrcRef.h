@@ -15,27 +15,26 @@ public:
     void setLine(int line) { line_ = line; }
     void setColumn(int column) { column_ = column; }
     void setToken(const ZnCXString& token, KsCItfTextPool& pool);
-    ZnCXString getFileName() const { return ZnCXString(fileName_); }
+    ZnCXString getFileName() const { return ZnCXString(place_->fileName); }
     int getLine() const { return line_; }
     int getColumn() const { return column_; }
-    ZnCXString getToken() const { return ZnCXString(token_); }
+    ZnCXString getToken() const { return ZnCXString(place_->token); }
     // The pooled texts themselves, without a copy.
-    const char* fileNameText() const { return fileName_; }
-    const char* tokenText() const { return token_; }
+    const char* fileNameText() const { return place_->fileName; }
+    const char* tokenText() const { return place_->token; }
 
-    // The parser's path: texts that are already pooled.
-    void setPosition(const char* pooledFileName, int line, int column, const char* pooledToken) {
-        fileName_ = pooledFileName;
+    // The parser's path: file name and token already pooled as a place.
+    void setPosition(const KsCItfTokenPlace* place, int line, int column) {
+        place_ = place;
         line_ = line;
         column_ = column;
-        token_ = pooledToken;
     }
 
     KS_Dump* dumpContents(KS_Dump* dump, bool flag) override;
 
 private:
-    const char* fileName_ = "";
+    static constexpr KsCItfTokenPlace kNowhere{"", ""};
+    const KsCItfTokenPlace* place_ = &kNowhere;
     int line_ = 0;
     int column_ = 0;
-    const char* token_ = "";
 };

@@ -45,7 +45,7 @@ protected:
         contexts.init(&messages_, c->getCvIterContextFactory(), &variables);
         wire(icf, c->getQSOFactories()->getVectorSliceBaseFactory());
         position = factory.createSrcRef();
-        position->setPosition(factory.intern("t"), 7, 3, factory.intern("x"));
+        position->setPosition(factory.internPlace(factory.intern("t"), factory.intern("x")), 7, 3);
         file = model.applicationServer().demandModuleFile("t");
     }
     ~ItfICodeFactoryTest() override {

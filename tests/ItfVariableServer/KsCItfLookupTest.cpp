@@ -25,7 +25,7 @@ protected:
         functions.init(nullptr, nullptr, nullptr, &messages_, &srcRefs, nullptr, nullptr,
                        nullptr);
         position = factory.createSrcRef();
-        position->setPosition(factory.intern("t"), 7, 3, factory.intern("x"));
+        position->setPosition(factory.internPlace(factory.intern("t"), factory.intern("x")), 7, 3);
     }
     ~KsCItfLookupTest() override {
         variables.exit();
