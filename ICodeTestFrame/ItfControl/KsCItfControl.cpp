@@ -213,9 +213,16 @@ bool KsCItfControl::runTests() {
     if (!input_->collectInputFiles(input.files))
         return false;
 
+    if (dumpWanted())
+        return parseAllAndGenerate(session, input.files);
+    return parseEachAndGenerate(session, input.files);
+}
+
+bool KsCItfControl::parseAllAndGenerate(KsCItfParseSession& session,
+                                        const KsCItfInputFileList& files) {
     KsCItfApplication* application = factory_->createApplication();
     bool allParsed = true;
-    for (const KsCItfInputFile* file : input.files) {
+    for (const KsCItfInputFile* file : files) {
         if (KsCItfTranslationUnit* unit =
                 session.parseFile(file->getBaseName(), file->contentText())) {
             application->TranslationUnit.push_back(unit);
@@ -235,6 +242,38 @@ bool KsCItfControl::runTests() {
         functionServer_->dump();
     }
     return generated;
+}
+
+// Without a dump, a file's tree is needed only while the file is checked and while it is
+// translated: every file is parsed first, so that one run reports the syntax errors of all of
+// them, and parsed again for its translation. Each tree is released as soon as it is done
+// with, so that a run holds one file's tree at a time instead of all of them.
+bool KsCItfControl::parseEachAndGenerate(KsCItfParseSession& session,
+                                         const KsCItfInputFileList& files) {
+    bool allParsed = true;
+    for (const KsCItfInputFile* file : files) {
+        KsCItfFactory::Mark before = factory_->mark();
+        if (!session.parseFile(file->getBaseName(), file->contentText()))
+            allParsed = false;
+        factory_->releaseTo(before);
+    }
+    if (!allParsed)
+        return false;
+    for (const KsCItfInputFile* file : files) {
+        KsCItfFactory::Mark before = factory_->mark();
+        KsCItfTranslationUnit* unit = session.parseFile(file->getBaseName(), file->contentText());
+        if (!unit) {
+            // The same text parsed a moment ago.
+            factory_->releaseTo(before);
+            reportInternalError("KsCItfControl", 104);
+            return false;
+        }
+        bool generated = iCodeGenerator_->generateUnit(unit);
+        factory_->releaseTo(before);
+        if (!generated)
+            return false;
+    }
+    return true;
 }
 
 bool KsCItfControl::dumpWanted() const {

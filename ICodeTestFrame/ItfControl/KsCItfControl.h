@@ -4,6 +4,7 @@
 
 #include "ItfControl/KsCItfControlIF.h"
 #include "ItfBase/KsCItfMemory.h"
+#include "ItfInput/KsCItfInput.h"
 
 class KsCItfInput;
 class KsCItfFactory;
@@ -21,6 +22,7 @@ class KsCItfSrcRefServer;
 class KsCItfIterationContextServer;
 class KsCItfAdditionalInfoEvaluator;
 class KsCItfApplication;
+class KsCItfParseSession;
 
 class KsCItfControl : public KsCItfControlIF, public KsCItfObject {
 public:
@@ -67,4 +69,7 @@ private:
     bool dumpWanted() const;
     // Writes the syntax trees of a run as HTML pages, "ItfApplication.html" the first.
     void dumpApplication(KsCItfApplication* application);
+    // Parse every file, then translate: all trees at once (for the dump), or one at a time.
+    bool parseAllAndGenerate(KsCItfParseSession& session, const KsCItfInputFileList& files);
+    bool parseEachAndGenerate(KsCItfParseSession& session, const KsCItfInputFileList& files);
 };

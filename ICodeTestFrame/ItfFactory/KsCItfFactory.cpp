@@ -2,10 +2,6 @@
 
 #include "ItfSrcRef/KsCItfSrcRef.h"
 
-namespace {
-constexpr std::size_t kArenaBlockSize = 1024 * 1024;
-}
-
 KsCItfFactory::~KsCItfFactory() {
     exit();
 }
@@ -24,12 +20,8 @@ bool KsCItfFactory::exit() {
     dumpables_.clear();
     strings_.clear();
     objectCount_ = 0;
-    while (blocks_) {
-        Block* next = blocks_->next;
-        itf::release(blocks_);
-        blocks_ = next;
-    }
-    cursor_ = limit_ = nullptr;
+    objects_.releaseTo(KsCItfArena::Mark{});
+    pooled_.releaseTo(KsCItfArena::Mark{});
     for (int kind = 0; kind < static_cast<int>(itf::MemoryKind::Count); ++kind) {
         itf::countRelease(static_cast<itf::MemoryKind>(kind), counted_[kind]);
         counted_[kind] = 0;
@@ -41,13 +33,24 @@ bool KsCItfFactory::exit() {
     return true;
 }
 
-void KsCItfFactory::startBlock(std::size_t size) {
-    std::size_t blockSize = sizeof(Block) + (size > kArenaBlockSize ? size : kArenaBlockSize);
-    auto* block = static_cast<Block*>(itf::allocate(blockSize));
-    block->next = blocks_;
-    blocks_ = block;
-    cursor_ = reinterpret_cast<char*>(block + 1);
-    limit_ = reinterpret_cast<char*>(block) + blockSize;
+KsCItfFactory::Mark KsCItfFactory::mark() const {
+    Mark mark{objects_.mark(), dumpables_.mark(), strings_.mark(), {}, objectCount_};
+    for (int kind = 0; kind < static_cast<int>(itf::MemoryKind::Count); ++kind)
+        mark.counted[kind] = counted_[kind];
+    return mark;
+}
+
+void KsCItfFactory::releaseTo(const Mark& mark) {
+    dumpables_.truncate(mark.dumpables, [](KS_Dumpable* object) { object->~KS_Dumpable(); });
+    strings_.truncate(mark.strings, [](KsCItfString* string) { string->~KsCItfString(); });
+    objects_.releaseTo(mark.arena);
+    for (auto kind : {itf::MemoryKind::Nodes, itf::MemoryKind::Positions,
+                      itf::MemoryKind::TokenTexts}) {
+        int k = static_cast<int>(kind);
+        itf::countRelease(kind, counted_[k] - mark.counted[k]);
+        counted_[k] = mark.counted[k];
+    }
+    objectCount_ = mark.objectCount;
 }
 
 const char* KsCItfFactory::intern(std::string_view text) {
@@ -55,7 +58,7 @@ const char* KsCItfFactory::intern(std::string_view text) {
     if (found != texts_.end())
         return found->data();
     std::size_t size = (text.size() + kArenaAlignment) & ~(kArenaAlignment - 1);
-    auto* copy = static_cast<char*>(allocateInArena(size));
+    auto* copy = static_cast<char*>(pooled_.allocate(size));
     itf::countAllocation(itf::MemoryKind::PooledTexts, size);
     counted_[static_cast<int>(itf::MemoryKind::PooledTexts)] += size;
     text.copy(copy, text.size());
@@ -78,7 +81,7 @@ const KsCItfTokenPlace* KsCItfFactory::lookUpPlace(const char* pooledFileName,
     if (added) {
         constexpr std::size_t size =
             (sizeof(KsCItfTokenPlace) + kArenaAlignment - 1) & ~(kArenaAlignment - 1);
-        found->second = new (allocateInArena(size)) KsCItfTokenPlace{pooledFileName, pooledToken};
+        found->second = new (pooled_.allocate(size)) KsCItfTokenPlace{pooledFileName, pooledToken};
         itf::countAllocation(itf::MemoryKind::PooledTexts, size);
         counted_[static_cast<int>(itf::MemoryKind::PooledTexts)] += size;
     }

@@ -6,6 +6,7 @@
 #include "ItfBase/KsCItfMemory.h"
 #include "ItfBase/KsCItfMemoryStats.h"
 #include "ItfBase/KsCItfTextPool.h"
+#include "ItfFactory/KsCItfArena.h"
 #include "ItfFactory/KsCItfOwnerList.h"
 #include "ItfFactory/KsCItfString.h"
 #include "ItfHostInterface/KS_Dump.h"
@@ -48,6 +49,18 @@ public:
 
     // Objects made since the last exit.
     std::size_t objectCount() const { return objectCount_; }
+
+    // A point in the factory's life: releaseTo() destroys and returns every node, position and
+    // token text made since, in creation order. Pooled texts stay until exit.
+    struct Mark {
+        KsCItfArena::Mark arena;
+        KsCItfOwnerList<KS_Dumpable>::Mark dumpables;
+        KsCItfOwnerList<KsCItfString>::Mark strings;
+        std::size_t counted[static_cast<int>(itf::MemoryKind::Count)];
+        std::size_t objectCount;
+    };
+    Mark mark() const;
+    void releaseTo(const Mark& mark);
     // Objects that hold storage of their own (lists, texts) are recorded, so that exit can
     // destroy them; the others lie in the arena and go with its blocks. For inspection, every
     // node and position can be recorded from now on.
@@ -113,27 +126,16 @@ private:
         else
             return strings_;
     }
-    static constexpr std::size_t kArenaAlignment = alignof(void*);
-
-    // `size` is a multiple of the arena's alignment, which every block start has too.
-    void* allocateInArena(std::size_t size) {
-        if (static_cast<std::size_t>(limit_ - cursor_) < size)
-            startBlock(size);
-        void* place = cursor_;
-        cursor_ += size;
-        return place;
-    }
-    void startBlock(std::size_t size);
+    static constexpr std::size_t kArenaAlignment = KsCItfArena::kAlignment;
+    void* allocateInArena(std::size_t size) { return objects_.allocate(size); }
     const KsCItfTokenPlace* lookUpPlace(const char* pooledFileName, const char* pooledToken);
 
-    struct Block {
-        Block* next;
-    };
-    Block* blocks_ = nullptr;
+    // Nodes, positions and token texts; the pooled texts and places apart, since they outlive
+    // a release to a mark.
+    KsCItfArena objects_;
+    KsCItfArena pooled_;
     // Bytes this factory counted per kind, given back to the statistics at exit.
     std::size_t counted_[static_cast<int>(itf::MemoryKind::Count)] = {};
-    char* cursor_ = nullptr;
-    char* limit_ = nullptr;
     std::size_t objectCount_ = 0;
     bool recordEveryObject_ = false;
     KsCItfOwnerList<KS_Dumpable> dumpables_;

@@ -56,6 +56,38 @@ public:
     }
     void setLast(T* item) { tail_->items[tail_->count - 1] = item; }
 
+    // A point in the list: what truncate() goes back to.
+    struct Mark {
+        Chunk* chunk = nullptr;
+        std::size_t count = 0;
+        std::size_t size = 0;
+    };
+    Mark mark() const { return Mark{tail_, tail_ ? tail_->count : 0, size_}; }
+    // Hands every record made since `mark` to `destroy`, in creation order, and forgets them.
+    template <class Destroy> void truncate(const Mark& mark, Destroy destroy) {
+        Chunk* chunk = mark.chunk ? mark.chunk : head_;
+        std::size_t index = mark.chunk ? mark.count : 0;
+        for (; chunk; chunk = chunk->next, index = 0)
+            for (std::size_t i = index; i < chunk->count; ++i)
+                if (chunk->items[i])
+                    destroy(chunk->items[i]);
+        Chunk* rest = mark.chunk ? mark.chunk->next : head_;
+        while (rest) {
+            Chunk* next = rest->next;
+            itf::release(rest);
+            itf::countRelease(itf::MemoryKind::OwnerRecords, sizeof(Chunk));
+            rest = next;
+        }
+        if (mark.chunk) {
+            mark.chunk->next = nullptr;
+            mark.chunk->count = mark.count;
+        } else {
+            head_ = nullptr;
+        }
+        tail_ = mark.chunk;
+        size_ = mark.size;
+    }
+
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
     iterator begin() const { return iterator(head_, 0); }

@@ -47,6 +47,14 @@ bool KsCItfICodeGenerator::generate(KsCItfApplication* application) {
     return true;
 }
 
+bool KsCItfICodeGenerator::generateUnit(KsCItfTranslationUnit* unit) {
+    if (!unit) {
+        reportInternalError("KsCItfICodeGenerator", 101);
+        return false;
+    }
+    return translateUnit(unit);
+}
+
 bool KsCItfICodeGenerator::translateUnit(KsCItfTranslationUnit* unit) {
     KsCIcFileId* file = nullptr;
     if (!fileServer_->demandModuleFile(unit->ModuleName, unit->getSrcRef(), file))

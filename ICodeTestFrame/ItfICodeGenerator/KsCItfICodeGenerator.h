@@ -38,6 +38,8 @@ public:
 
     // True when every translation unit of the application was translated.
     bool generate(KsCItfApplication* application);
+    // One translation unit, as generate() does for each of an application's units in turn.
+    bool generateUnit(KsCItfTranslationUnit* unit);
 
     // What a declarator declares, when it has one of the supported forms.
     struct DeclaratorForm {
