@@ -119,4 +119,39 @@ TEST_F(KsCItfSyntaxTreeNodeTest, ExitReleasesEverythingAndTheFactoryServesAgain)
     EXPECT_NE(factory.createApplication(), nullptr);
 }
 
+// A release to a mark is what a run does after each file: everything made since goes (list and
+// text storage included), what came before stays, and pooled texts stay until exit.
+TEST_F(KsCItfSyntaxTreeNodeTest, ReleaseToAMarkKeepsWhatCameBefore) {
+    std::size_t before = memory.liveBlocks();
+    auto* kept = factory.createTranslationUnit();
+    kept->ExternalDeclaration.push_back(factory.createExternalDeclaration_Declaration());
+    const char* pooled = factory.intern("kept.itf");
+    KsCItfFactory::Mark mark = factory.mark();
+    std::size_t atMark = memory.liveBlocks();
+    std::size_t afterFirst = 0;
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 50000; ++i) {
+            auto* unit = factory.createTranslationUnit();
+            unit->ExternalDeclaration.push_back(factory.createExternalDeclaration_Declaration());
+            factory.createString()->setText(std::string(40, 's'));
+            factory.createSrcRef()->setFileName("file" + std::to_string(i % 7), factory);
+        }
+        EXPECT_GT(memory.liveBlocks(), atMark + 100);
+        factory.releaseTo(mark);
+        // The seven pooled file names and their index are all that is left of a round; the
+        // second round pools nothing new.
+        if (round == 0)
+            afterFirst = memory.liveBlocks();
+        EXPECT_LE(memory.liveBlocks(), atMark + 30) << "round " << round;
+        EXPECT_EQ(memory.liveBlocks(), afterFirst) << "round " << round;
+        EXPECT_EQ(factory.objectCount(), 2u);
+    }
+    ASSERT_EQ(kept->ExternalDeclaration.size(), 1u);
+    EXPECT_NE(kept->ExternalDeclaration[0], nullptr);
+    EXPECT_EQ(factory.intern("kept.itf"), pooled);
+    EXPECT_STREQ(pooled, "kept.itf");
+    EXPECT_TRUE(factory.exit());
+    EXPECT_EQ(memory.liveBlocks(), before);
+}
+
 } // namespace

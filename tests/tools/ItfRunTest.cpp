@@ -216,4 +216,37 @@ TEST(ItfRunTest, JsonReportEscapesWhatTestFilesName) {
         << r.out;
 }
 
+// With a dump every tree is kept until the end; without one each file's tree is released as
+// soon as it is done with. Both must report and produce the same, also across files that
+// depend on each other and when several files hold syntax errors.
+TEST(ItfRunTest, ReleasingTreesEarlyChangesNothing) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> files;
+    } cases[] = {
+        {"examples", {}},
+        {"across files",
+         {{"a.itf", "DEFINE_ITERATION_CONTEXT(NAME = ic, SLICE = 0:3)\n"
+                    "sint16 g;\nsint16 twice(sint16 v) { return v * 2; }\n"},
+          {"b.itf", "sint16 twice(sint16 v);\nvoid f(void) { sint16 i; g = twice(g);\n"
+                    "  GENERIC_LOOP(IC_INFO(NAME = ic)) { g = g + 1; } }\n"},
+          {"c.itf", "DEFINE_ITERATION_CONTEXT(NAME = ic, SLICE = 0:3)\n"}}},
+        {"syntax errors", {{"a.itf", "sint16 x = ;\n"}, {"b.itf", "void f( { }\n"}}},
+    };
+    for (const Case& c : cases) {
+        ItfTempDir dir;
+        for (const auto& [name, text] : c.files)
+            dir.write(name, text);
+        std::string folder = c.files.empty() ? std::string(ITF_SOURCE_DIR) + "/examples"
+                                             : dir.path().string();
+        ItfTempDir pages;
+        auto plain = runCommand(itfRun(folder + " 2>&1"));
+        auto dumped = runCommand(
+            itfRun("--dump-tree " + (pages.path() / "out").string() + " " + folder + " 2>&1"));
+        EXPECT_EQ(plain.status, dumped.status) << c.name;
+        EXPECT_EQ(plain.out, dumped.out) << c.name;
+        EXPECT_FALSE(plain.out.empty()) << c.name;
+    }
+}
+
 } // namespace
