@@ -1,26 +1,40 @@
 // The stand-in host source references: each records its cause text; the server owns them all.
+// A run asks for one per host call that carries a position, so references and their texts are
+// kept in chunks rather than one heap block each.
 #pragma once
 
 #include "ItfHostInterface/KsCSrcRefServer.h"
 
+#include <deque>
 #include <memory>
-#include <string>
+#include <string_view>
 #include <vector>
+
+class KsCHostSrcRefServer;
 
 class KS_HOST_API KsCHostSrcRef : public KsCInternalSrcRef {
 public:
-    void setCause(const ZnCXString& cause) override { cause_ = cause.str(); }
-    const std::string& cause() const { return cause_; }
+    explicit KsCHostSrcRef(KsCHostSrcRefServer* server) : server_(server) {}
+    void setCause(const ZnCXString& cause) override;
+    std::string_view cause() const { return cause_; }
 
 private:
-    std::string cause_;
+    KsCHostSrcRefServer* server_;
+    std::string_view cause_;
 };
 
 class KS_HOST_API KsCHostSrcRefServer : public KsCSrcRefServer {
 public:
     KsCInternalSrcRef* getSrcRef() override;
-    const std::vector<std::unique_ptr<KsCHostSrcRef>>& references() const { return references_; }
+    // In the order they were made; the deque keeps every reference where it was made.
+    const std::deque<KsCHostSrcRef>& references() const { return references_; }
+
+    // A copy of `text` that lives as long as the server.
+    std::string_view keep(std::string_view text);
 
 private:
-    std::vector<std::unique_ptr<KsCHostSrcRef>> references_;
+    static constexpr std::size_t kChunkSize = 64 * 1024;
+    std::deque<KsCHostSrcRef> references_;
+    std::vector<std::unique_ptr<char[]>> chunks_;
+    std::size_t used_ = kChunkSize; // in the last chunk
 };

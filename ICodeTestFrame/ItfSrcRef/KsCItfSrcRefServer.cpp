@@ -13,7 +13,7 @@ bool KsCItfSrcRefServer::init(KsCSrcRefServer* hostServer) {
 }
 
 bool KsCItfSrcRefServer::exit() {
-    decltype(hostReferences_)().swap(hostReferences_);
+    hostReferences_.reset();
     return true;
 }
 
@@ -47,6 +47,8 @@ KsCInternalSrcRef* KsCItfSrcRefServer::getHostSrcRef(const KsCItfSrcRef* positio
     cause += ", Token ";
     cause += token;
     reference->setCause(ZnCXString(std::move(cause)));
-    hostReferences_.push_back(reference);
+    if (!hostReferences_)
+        hostReferences_.emplace();
+    hostReferences_->push_back(reference);
     return reference;
 }

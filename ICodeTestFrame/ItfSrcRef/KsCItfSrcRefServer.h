@@ -4,7 +4,8 @@
 
 #include "ItfBase/KsCItfMemory.h"
 
-#include <vector>
+#include <deque>
+#include <optional>
 
 class KsCItfSrcRef;
 class KsCSrcRefServer;
@@ -19,13 +20,15 @@ public:
     // Null when the host gave no source reference server.
     KsCInternalSrcRef* getHostSrcRef(const KsCItfSrcRef* position);
 
-    const std::vector<KsCInternalSrcRef*, KsCItfAllocator<KsCInternalSrcRef*>>&
-    hostReferences() const {
-        return hostReferences_;
+    using References = std::deque<KsCInternalSrcRef*, KsCItfAllocator<KsCInternalSrcRef*>>;
+    std::size_t hostReferenceCount() const {
+        return hostReferences_ ? hostReferences_->size() : 0;
     }
 
 private:
     // The references belong to the host's code model; the list only records them.
-    std::vector<KsCInternalSrcRef*, KsCItfAllocator<KsCInternalSrcRef*>> hostReferences_;
+    // In chunks, since a run records one per host call; made at the first call, because even an
+    // empty deque holds blocks.
+    std::optional<References> hostReferences_;
     KsCSrcRefServer* hostServer_ = nullptr;
 };

@@ -583,8 +583,8 @@ TEST_F(KsCItfAdditionalInfoEvaluatorTest, UnknownTypeIsReportedByTheTypeServerAn
                            "ICode test frame error: Undeclared identifier of datatype: mystery_t",
                            placedAt(node, "Unknown value in operation info: mystery_t")}));
     ASSERT_FALSE(hostSrcRefs.references().empty());
-    EXPECT_EQ(hostSrcRefs.references().front()->cause(), causeOf(property));
-    EXPECT_EQ(hostSrcRefs.references().back()->cause(), causeOf(node));
+    EXPECT_EQ(hostSrcRefs.references().front().cause(), causeOf(property));
+    EXPECT_EQ(hostSrcRefs.references().back().cause(), causeOf(node));
 
     clearMessages();
     EXPECT_FALSE(evaluate(Kind::Arg, "TYPE = mystery_t"));

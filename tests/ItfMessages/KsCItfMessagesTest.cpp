@@ -46,7 +46,7 @@ TEST_F(KsCItfMessagesTest, SyntaxErrorReadsAsTheCatalogueSays) {
                                   "column 5: T");
     // The syntax error's position is recorded and made a host reference.
     ASSERT_EQ(hostSrcRefs.references().size(), 1u);
-    EXPECT_EQ(hostSrcRefs.references()[0]->cause(), "Module abc, Line 12, Column 5, Token T");
+    EXPECT_EQ(hostSrcRefs.references()[0].cause(), "Module abc, Line 12, Column 5, Token T");
 }
 
 TEST_F(KsCItfMessagesTest, ErrorWithoutPositionKeepsItsText) {
@@ -77,7 +77,7 @@ TEST_F(KsCItfMessagesTest, PositionedFormats) {
     EXPECT_EQ(messages()[1].text, "ICode test frame error: Error traversing syntax tree in file "
                                   "mod, line 3, column 10: E");
     ASSERT_EQ(hostSrcRefs.references().size(), 2u);
-    EXPECT_EQ(hostSrcRefs.references()[1]->cause(), "Module mod, Line 3, Column 10, Token foo");
+    EXPECT_EQ(hostSrcRefs.references()[1].cause(), "Module mod, Line 3, Column 10, Token foo");
 }
 
 TEST_F(KsCItfMessagesTest, NullTextsReadNull) {
@@ -119,8 +119,8 @@ TEST_F(KsCItfMessagesTest, EveryHostReferenceIsNewAndKept) {
     KsCInternalSrcRef* first = srcRefServer.getHostSrcRef(p);
     KsCInternalSrcRef* second = srcRefServer.getHostSrcRef(p);
     EXPECT_NE(first, second);
-    EXPECT_EQ(srcRefServer.hostReferences().size(), 2u);
-    EXPECT_EQ(hostSrcRefs.references()[0]->cause(), "Module abc, Line 3, Column 10, Token foo");
+    EXPECT_EQ(srcRefServer.hostReferenceCount(), 2u);
+    EXPECT_EQ(hostSrcRefs.references()[0].cause(), "Module abc, Line 3, Column 10, Token foo");
 }
 
 } // namespace
