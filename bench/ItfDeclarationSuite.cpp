@@ -59,7 +59,7 @@ std::vector<ItfGeneratedFile> generateDeclarationSuite(int files, int blocksPerF
     return suite;
 }
 
-std::string generateHostConfig(int typedefs, int ddVariables) {
+std::string generateHostConfig(int typedefs, int ddVariables, int typedefGroups) {
     using nlohmann::json;
     json document = json::parse(KsCHostConfig::embeddedDefaultText());
     json* pool = nullptr;
@@ -78,10 +78,21 @@ std::string generateHostConfig(int typedefs, int ddVariables) {
                              {"kind", "variable"},
                              {"type", "sint16"},
                              {"class", "GlobalVar"}});
-    for (json& child : (*pool)["children"])
-        if (child["name"] == "Typedefs")
-            child["children"].push_back(
-                {{"name", "Bulk"}, {"kind", "typedefGroup"}, {"children", bulk}});
+    for (json& child : (*pool)["children"]) {
+        if (child["name"] != "Typedefs")
+            continue;
+        child["children"].push_back(
+            {{"name", "Bulk"}, {"kind", "typedefGroup"}, {"children", bulk}});
+        for (int i = 0; i < typedefGroups; ++i) {
+            json only = {{"name", "gtdef_" + std::to_string(i)},
+                         {"kind", "typedef"},
+                         {"baseType", 3},
+                         {"type", "int16"}};
+            child["children"].push_back({{"name", "group_" + std::to_string(i)},
+                                         {"kind", "typedefGroup"},
+                                         {"children", json::array({only})}});
+        }
+    }
     (*pool)["children"].push_back({{"name", "Variables"}, {"children", variables}});
     return document.dump();
 }

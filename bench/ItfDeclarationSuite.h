@@ -14,6 +14,7 @@
 std::vector<ItfGeneratedFile> generateDeclarationSuite(int files, int blocksPerFile,
                                                        int ddPerBlock);
 // The embedded default configuration plus `typedefs` typedefs ("tdef_<n>", under
-// "/Pool/Typedefs/Bulk") and `ddVariables` data dictionary variables "DD_var<n>" (sint16,
-// under "/Pool/Variables"), as a JSON document.
-std::string generateHostConfig(int typedefs, int ddVariables);
+// "/Pool/Typedefs/Bulk"), `ddVariables` data dictionary variables "DD_var<n>" (sint16, under
+// "/Pool/Variables") and `typedefGroups` sibling typedef groups "group_<n>" under
+// "/Pool/Typedefs", each holding one typedef "gtdef_<n>", as a JSON document.
+std::string generateHostConfig(int typedefs, int ddVariables, int typedefGroups = 0);

@@ -4,6 +4,7 @@
 #include "ItfMessages/KsCItfMessages.h"
 #include "ItfParser/KsCItfParseSession.h"
 #include "ItfScanner/KsCItfScanner.h"
+#include "ItfDeclarationSuite.h"
 #include "ItfSuiteGenerator.h"
 #include "ItfTypeNameRegistry/KsCItfTypeNameRegistry.h"
 #include "KsCHostMemController.h"
@@ -114,6 +115,13 @@ int memoryBreakdown(const char* directory);
 int main(int argc, char** argv) {
     if ((argc == 3 || argc == 4) && std::string_view(argv[1]) == "--write-generation-suite") {
         writeGenerationSuite(argv[2], argc == 4 ? std::max(1, std::atoi(argv[3])) : 1);
+        return 0;
+    }
+    // `--write-host-config FILE TYPEDEFS DDVARS [GROUPS]`: one generated host configuration.
+    if ((argc == 5 || argc == 6) && std::string_view(argv[1]) == "--write-host-config") {
+        std::ofstream(argv[2], std::ios::binary)
+            << generateHostConfig(std::max(0, std::atoi(argv[3])), std::max(0, std::atoi(argv[4])),
+                                  argc == 6 ? std::max(0, std::atoi(argv[5])) : 0);
         return 0;
     }
     if ((argc == 3 || argc == 4) && std::string_view(argv[1]) == "--write-suite") {

@@ -3,6 +3,7 @@
 #include "ItfControl/KsCItfControl.h"
 #include "ItfDeclarationSuite.h"
 #include "ItfSuiteGenerator.h"
+#include "ItfTypeNameRegistry/KsCItfTypeNameRegistry.h"
 #include "KsCHostCodeModel.h"
 #include "KsCHostConfig.h"
 #include "KsCHostMemController.h"
@@ -140,11 +141,57 @@ void BM_WholeRunDoubleConstructs(benchmark::State& state) {
     runConstructs(state, 10);
 }
 
+// A configuration with `range(0)` sibling typedef groups of one typedef each: reading it, and
+// the test frame's loading of its typedefs. Both should grow linearly with the groups.
+void BM_ParseTypedefGroups(benchmark::State& state) {
+    const std::string text = generateHostConfig(0, 0, static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        KsCHostConfig config;
+        std::string error;
+        if (!KsCHostConfig::parse(text, config, error)) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+    }
+    state.SetComplexityN(state.range(0));
+}
+void BM_LoadTypedefGroups(benchmark::State& state) {
+    KsCHostConfig config;
+    std::string error;
+    if (!KsCHostConfig::parse(generateHostConfig(0, 0, static_cast<int>(state.range(0))), config,
+                              error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    KsCHostCodeModel model(config);
+    KsCItfTypeNameRegistry registry;
+    registry.init(&model.dataTypeServer(), nullptr);
+    for (auto _ : state)
+        if (!registry.loadTypedefs()) {
+            state.SkipWithError("the typedefs do not load");
+            break;
+        }
+    state.counters["typeNames"] = static_cast<double>(registry.getTypeNames().size());
+    state.SetComplexityN(state.range(0));
+}
+
 BENCHMARK(BM_WholeRunConstructs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeRunDoubleConstructs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GenerateDefaultConfig)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GenerateLargeConfig)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GenerateDoubleSuite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseTypedefGroups)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Arg(40000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_LoadTypedefGroups)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Arg(40000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 } // namespace
 

@@ -27,47 +27,86 @@ bool isVariable(const KsCHostConfig& config, int index) {
     return index >= 0 && config.ddObjects[index].kind == KsCHostDDObject::Kind::Variable;
 }
 
-// Notes the first key that an object of the document holds twice, with the keys that lead to
-// the object; the parsed document keeps only one of them and could not say so any more.
-class DuplicateKeyFinder {
+// Builds the document from the parser's events and notes the first key that an object holds
+// twice, with the keys that lead to the object; the parsed document keeps only one of them and
+// could not say so any more. The library's callback parser could note it too, but it searches
+// the enclosing array after every object it closes, which is quadratic in long arrays.
+class DocumentBuilder : public nlohmann::json_sax<json> {
 public:
-    bool operator()(int, json::parse_event_t event, json& parsed) {
-        switch (event) {
-        case json::parse_event_t::object_start:
-            objects_.push_back({});
-            break;
-        case json::parse_event_t::object_end:
-            if (!objects_.empty())
-                objects_.pop_back();
-            break;
-        case json::parse_event_t::key:
-            if (!objects_.empty()) {
-                Object& object = objects_.back();
-                std::string key = parsed.get<std::string>();
-                if (!object.keys.insert(key).second && duplicate_.empty())
-                    duplicate_ = where() + "the key " + inQuotes(key) + " appears twice";
-                object.lastKey = key;
-            }
-            break;
-        default:
-            break;
-        }
+    explicit DocumentBuilder(json& document) : document_(document) {}
+
+    bool null() override { return add(nullptr); }
+    bool boolean(bool value) override { return add(value); }
+    bool number_integer(number_integer_t value) override { return add(value); }
+    bool number_unsigned(number_unsigned_t value) override { return add(value); }
+    bool number_float(number_float_t value, const string_t&) override { return add(value); }
+    bool string(string_t& value) override { return add(value); }
+    bool binary(binary_t& value) override { return add(value); }
+    bool start_object(std::size_t) override { return open(json::object()); }
+    bool key(string_t& key) override {
+        Level& level = levels_.back();
+        auto [member, added] = level.node->get_ref<json::object_t&>().try_emplace(key);
+        if (!added && duplicate_.empty())
+            duplicate_ = where() + "the key " + inQuotes(key) + " appears twice";
+        level.key = &member->first;
+        level.value = &member->second;
         return true;
     }
+    bool end_object() override { return close(); }
+    bool start_array(std::size_t) override { return open(json::array()); }
+    bool end_array() override { return close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return false;
+    }
+
     const std::string& duplicate() const { return duplicate_; }
 
 private:
-    struct Object {
-        std::unordered_set<std::string> keys;
-        std::string lastKey;
+    // An open object or array; for an object its latest key and that key's member, whose value
+    // comes next.
+    struct Level {
+        json* node;
+        const std::string* key = nullptr;
+        json* value = nullptr;
     };
+
+    // The value's place: the document, the end of the open array or the open object's member.
+    json* place(json value) {
+        if (levels_.empty()) {
+            document_ = std::move(value);
+            return &document_;
+        }
+        Level& level = levels_.back();
+        if (level.node->is_array()) {
+            level.node->push_back(std::move(value));
+            return &level.node->back();
+        }
+        *level.value = std::move(value);
+        return level.value;
+    }
+    template <typename Value> bool add(Value&& value) {
+        place(json(std::forward<Value>(value)));
+        return true;
+    }
+    bool open(json container) {
+        levels_.push_back({place(std::move(container))});
+        return true;
+    }
+    bool close() {
+        levels_.pop_back();
+        return true;
+    }
+    // The keys of the enclosing objects, outermost first, up to the object being read.
     std::string where() const {
         std::string path;
-        for (std::size_t i = 0; i + 1 < objects_.size(); ++i)
-            path += (path.empty() ? "" : ".") + objects_[i].lastKey;
+        for (std::size_t i = 0; i + 1 < levels_.size(); ++i)
+            if (levels_[i].key)
+                path += (path.empty() ? "" : ".") + *levels_[i].key;
         return path.empty() ? "" : path + ": ";
     }
-    std::vector<Object> objects_;
+
+    json& document_;
+    std::vector<Level> levels_;
     std::string duplicate_;
 };
 
@@ -529,19 +568,14 @@ int KsCHostConfig::findPath(std::string_view path) const {
 }
 
 bool KsCHostConfig::parse(std::string_view text, KsCHostConfig& config, std::string& error) {
-    DuplicateKeyFinder duplicates;
-    json document = json::parse(
-        text,
-        [&duplicates](int depth, json::parse_event_t event, json& parsed) {
-            return duplicates(depth, event, parsed);
-        },
-        false);
-    if (document.is_discarded())
+    json document;
+    DocumentBuilder builder(document);
+    if (!json::sax_parse(text, &builder))
         return error = "host configuration: not a valid JSON document", false;
     if (!document.is_object())
         return error = "host configuration: the document must be a JSON object", false;
-    if (!duplicates.duplicate().empty())
-        return error = "host configuration: " + duplicates.duplicate(), false;
+    if (!builder.duplicate().empty())
+        return error = "host configuration: " + builder.duplicate(), false;
     config = KsCHostConfig{};
     config.ddObjects.push_back(KsCHostDDObject{});
     Reader reader{config, error};

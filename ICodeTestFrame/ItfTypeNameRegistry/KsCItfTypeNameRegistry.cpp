@@ -5,12 +5,19 @@
 #include "ItfHostInterface/KS_Dump.h"
 #include "ItfMessages/KsCItfMessages.h"
 
+#include <unordered_map>
+
 namespace {
 
 // The base type code of a typedef that the dictionary does not register.
 constexpr int kUnregisteredBaseType = 15;
 // Typedef groups nest; deeper nesting than this is taken for a broken dictionary.
 constexpr int kMaxGroupDepth = 64;
+
+// An object's name: the last part of its path.
+std::string_view nameOf(std::string_view path) {
+    return path.substr(path.rfind('/') + 1);
+}
 
 // Holds one page of names for the dump.
 class TypeNamePage : public KS_Dumpable {
@@ -52,7 +59,9 @@ bool KsCItfTypeNameRegistry::loadTypedefs() {
     // Each run loads the dictionary anew.
     names_.clear();
     lookup_.clear();
-    if (loadSubtree("/Pool/Typedefs", 0)) {
+    znddapi::ZNCDDObject typedefs;
+    typedefs.ConnectToDDObject("/Pool/Typedefs");
+    if (loadSubtree(typedefs, 0)) {
         addTypeName("UNDEFINED_TYPE");
         return true;
     }
@@ -61,28 +70,41 @@ bool KsCItfTypeNameRegistry::loadTypedefs() {
     return false;
 }
 
-bool KsCItfTypeNameRegistry::loadSubtree(const char* path, int depth) {
+bool KsCItfTypeNameRegistry::loadSubtree(const znddapi::ZNCDDObject& start, int depth) {
     if (depth > kMaxGroupDepth || !dataTypeServer_)
         return false;
-    znddapi::ZNCDDObject start;
-    start.ConnectToDDObject(path);
+    // A group is entered as its path resolves in the dictionary: as the first child of `start`
+    // that has its name, since siblings may share a name. The names of the earlier siblings
+    // tell which one that is without resolving every group from the root.
+    std::unordered_map<std::string, znddapi::DDHandle, Hash, std::equal_to<>,
+                       KsCItfAllocator<std::pair<const std::string, znddapi::DDHandle>>>
+        firstOfName;
     for (znddapi::ZNCDDObject child = start.GetFirstChild();
          KS_DataDictionary::isValidDdHandle(child.GetHandle()); child = child.GetNextSibling()) {
+        // Only later siblings look names up; the last child's is not worth noting.
+        const bool noted = KS_DataDictionary::isValidDdHandle(child.GetNextSibling().GetHandle());
         znddapi::ZNCDDTypedefGroup group;
         if (group.ConnectToDDObject(child.GetHandle()) == 0) {
             char* groupPath = nullptr;
             int length = 0;
             if (child.GetPath(&groupPath, &length) != 0 || !groupPath)
                 return false;
-            bool loaded = loadSubtree(groupPath, depth + 1);
+            std::string name(nameOf(groupPath));
             znddapi::DDAPIHeapFree(groupPath);
-            if (!loaded)
+            znddapi::DDHandle first = child.GetHandle();
+            if (auto found = firstOfName.find(name); found != firstOfName.end())
+                first = found->second;
+            else if (noted)
+                firstOfName.emplace(std::move(name), first);
+            if (!loadSubtree(znddapi::ZNCDDObject(first), depth + 1))
                 return false;
             continue;
         }
         ZnCXString fullName;
         if (!KS_DataDictionary::getObjectFullPathName(child.GetHandle(), fullName))
             reportInternalError("KsCItfTypeNameRegistry", 210);
+        if (noted)
+            firstOfName.try_emplace(std::string(nameOf(fullName.view())), child.GetHandle());
         znddapi::ZNCDDTypedef typedefObject;
         typedefObject.ConnectToDDObject(child.GetHandle());
         int baseType = 0;

@@ -12,6 +12,9 @@
 
 class KS_DataTypeServer;
 class KsCItfMessages;
+namespace znddapi {
+class ZNCDDObject;
+}
 
 class KsCItfTypeNameRegistry : public KsCItfObject {
 public:
@@ -32,7 +35,8 @@ public:
     void dump() const;
 
 private:
-    bool loadSubtree(const char* path, int depth);
+    // Registers the typedefs among the children of `start`, descending into typedef groups.
+    bool loadSubtree(const znddapi::ZNCDDObject& start, int depth);
 
     struct Hash {
         using is_transparent = void;

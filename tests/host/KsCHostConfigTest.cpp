@@ -24,6 +24,9 @@ TEST(KsCHostConfigTest, RejectsWhatIsNoConfiguration) {
         {R"({"dataDictionary": [{"name": "T", "kind": "typedef"}]})", "integer \"baseType\""},
         {R"({"dataDictionary": [{"name": "T", "kind": "folder"}]})", "unknown \"kind\""},
         {R"({"dataDictionary": [{"name": "T", "children": 3}]})", "must be an array"},
+        // What is no JSON object is refused as such before any key given twice.
+        {R"({"scalings": [], "scalings": [],})", "not a valid JSON document"},
+        {R"([{"scalings": [], "scalings": []}])", "must be a JSON object"},
     };
     for (const Case& c : cases) {
         KsCHostConfig config;
@@ -106,6 +109,58 @@ TEST(KsCHostConfigTest, DataDictionaryApiWalksTheTree) {
     znddapi::ZNCDDObject missing;
     EXPECT_NE(missing.ConnectToDDObject("/Pool/Nothing"), 0);
     EXPECT_FALSE(KS_DataDictionary::isValidDdHandle(missing));
+}
+
+// A path leads to the first object of that path in the order the document lists them, however
+// many objects share the names along it.
+TEST(KsCHostConfigTest, APathLeadsToTheFirstObjectOfItInDocumentOrder) {
+    KsCHostConfig config;
+    std::string error;
+    ASSERT_TRUE(KsCHostConfig::parse(R"({"dataDictionary": [
+        {"name": "A", "children": [
+            {"name": "t", "kind": "typedef", "baseType": 1},
+            {"name": "t", "kind": "typedef", "baseType": 2},
+            {"name": "B", "kind": "typedefGroup", "children": [
+                {"name": "u", "kind": "typedef", "baseType": 3}]}]},
+        {"name": "A", "children": [
+            {"name": "t", "kind": "typedef", "baseType": 4},
+            {"name": "B", "kind": "typedefGroup", "children": [
+                {"name": "u", "kind": "typedef", "baseType": 5},
+                {"name": "v", "kind": "typedef", "baseType": 6}]},
+            {"name": "C", "children": [
+                {"name": "w", "kind": "typedef", "baseType": 7}]}]}]})",
+                                     config, error))
+        << error;
+    KsCHostCodeModel model(config);
+    struct Case {
+        const char* path;
+        int baseType; // of the typedef found; 0 for none
+    } cases[] = {
+        {"/A/t", 1},       {"/A/B/u", 3}, {"/A/B/v", 6}, {"/A/C/w", 7},
+        {"//A///B/u/", 3}, {"/A/B/x", 0}, {"/B/u", 0},
+    };
+    for (const Case& c : cases) {
+        znddapi::ZNCDDObject object;
+        EXPECT_EQ(object.ConnectToDDObject(c.path) == 0, c.baseType != 0) << c.path;
+        znddapi::ZNCDDTypedef found;
+        int code = 0;
+        if (c.baseType != 0 && found.ConnectToDDObject(object.GetHandle()) == 0)
+            found.GetBaseType(&code);
+        EXPECT_EQ(code, c.baseType) << c.path;
+    }
+    // The first "A" holds its own children only.
+    znddapi::ZNCDDObject first;
+    ASSERT_EQ(first.ConnectToDDObject("/A"), 0);
+    std::vector<int> codes;
+    for (znddapi::ZNCDDObject child = first.GetFirstChild();
+         KS_DataDictionary::isValidDdHandle(child); child = child.GetNextSibling()) {
+        znddapi::ZNCDDTypedef typedefObject;
+        int code = 0;
+        if (typedefObject.ConnectToDDObject(child.GetHandle()) == 0)
+            typedefObject.GetBaseType(&code);
+        codes.push_back(code);
+    }
+    EXPECT_EQ(codes, (std::vector<int>{1, 2, 0}));
 }
 
 // Each refusal is one line that says where the problem is and what it is.
@@ -241,6 +296,12 @@ TEST(KsCHostConfigTest, RefusesAKeyGivenTwiceInOneObject) {
          "host configuration: the key \"scalings\" appears twice"},
         {R"({"modelSymbols": [{"name": "s", "type": "int", "module": "m", "module": "n"}]})",
          "host configuration: modelSymbols: the key \"module\" appears twice"},
+        // The keys that lead to the object, arrays passed over; the first key given twice.
+        {R"({"dataDictionary": [{"name": "P", "children": [{"name": "a"},
+             {"name": "t", "kind": "typedef", "baseType": 1, "baseType": 2, "name": "u"}]}]})",
+         "host configuration: dataDictionary.children: the key \"baseType\" appears twice"},
+        {R"({"functionClasses": [], "scalings": [], "scalings": [], "functionClasses": []})",
+         "host configuration: the key \"scalings\" appears twice"},
     };
     for (const Case& c : cases) {
         KsCHostConfig config;
