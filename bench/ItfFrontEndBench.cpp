@@ -108,6 +108,31 @@ BENCHMARK(BM_ScanParse)->Unit(benchmark::kMillisecond);
 void writeGenerationSuite(const std::filesystem::path& folder, int scale);
 int memoryBreakdown(const char* directory);
 
+namespace {
+
+// The side-by-side pair: the test files under DIR/suite/ and their plain-C twin DIR/twin.c.
+int writeSideBySide(const std::filesystem::path& folder, int files) {
+    const ItfSideBySide pair = generateSideBySide(files);
+    std::filesystem::create_directories(folder / "suite");
+    std::size_t bytes = 0;
+    for (const auto& file : pair.files) {
+        std::ofstream(folder / "suite" / file.name, std::ios::binary) << file.text;
+        bytes += file.text.size();
+    }
+    std::ofstream twin(folder / "twin.c", std::ios::binary);
+    twin << pair.twin;
+    twin.close();
+    if (!twin) {
+        std::fprintf(stderr, "itf-bench: cannot write %s\n", (folder / "twin.c").c_str());
+        return 1;
+    }
+    std::printf("%zu files, %zu bytes; twin.c %zu bytes\n", pair.files.size(), bytes,
+                pair.twin.size());
+    return 0;
+}
+
+} // namespace
+
 // `itf-bench --write-suite DIR [FILES]` writes the generated suite (or FILES files of it) as
 // test files, for timing whole runs of itf-run over it; `--write-generation-suite DIR [SCALE]` the declaration suite (SCALE
 // times the benchmark's, default 1) with its two host configurations (*.json, beside the test
@@ -139,6 +164,12 @@ int main(int argc, char** argv) {
     }
     if (argc == 3 && std::string_view(argv[1]) == "--memory-breakdown")
         return memoryBreakdown(argv[2]);
+    // `--write-side-by-side DIR SCALE [FILES]`: SCALE times FILES test files (default 100) and
+    // their twin, for timing itf-run beside C compilers (bench/side_by_side.py).
+    if ((argc == 4 || argc == 5) && std::string_view(argv[1]) == "--write-side-by-side") {
+        const int perScale = argc == 5 ? std::max(1, std::atoi(argv[4])) : kSideBySideFilesPerScale;
+        return writeSideBySide(argv[2], std::max(1, std::atoi(argv[3])) * perScale);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

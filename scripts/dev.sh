@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Set-up, build and the two everyday runs of the project:
+# Set-up, build and the everyday runs of the project:
 #   scripts/dev.sh run    install what is missing, build, run itf-run over examples/
 #   scripts/dev.sh test   install what is missing, build, run the tests (plain and sanitized)
+#   scripts/dev.sh bench [ARGS]   install what is missing, build, time itf-run beside gcc and tcc
+#                                 (bench/side_by_side.py ARGS; --quick for a smoke test)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(g++ cmake ninja-build bison re2c libcli11-dev nlohmann-json3-dev
-          libgtest-dev libgmock-dev libbenchmark-dev binutils python3)
+          libgtest-dev libgmock-dev libbenchmark-dev binutils python3
+          gcc tcc hyperfine valgrind time)
 
 install_missing() {
     local missing=()
@@ -41,8 +44,14 @@ test)
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
         ctest --test-dir build-asan --output-on-failure -j2
     ;;
+bench)
+    install_missing
+    build build
+    shift
+    python3 bench/side_by_side.py --build build "$@"
+    ;;
 *)
-    echo "usage: scripts/dev.sh run|test" >&2
+    echo "usage: scripts/dev.sh run|test|bench [ARGS]" >&2
     exit 2
     ;;
 esac
