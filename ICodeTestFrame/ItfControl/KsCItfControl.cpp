@@ -245,23 +245,36 @@ bool KsCItfControl::parseAllAndGenerate(KsCItfParseSession& session,
 }
 
 // Without a dump, a file's tree is needed only while the file is checked and while it is
-// translated: every file is parsed first, so that one run reports the syntax errors of all of
-// them, and parsed again for its translation. Each tree is released as soon as it is done
-// with, so that a run holds one file's tree at a time instead of all of them.
+// translated. Every file is parsed first, so that one run reports the syntax errors of all of
+// them; the trees of the first files are kept for their translation as long as they fit in
+// the budget, the later files are parsed again when their turn comes and each such tree is
+// released as soon as it is translated. A suite of usual size is parsed once; a large one
+// holds one tree at a time beyond the kept ones.
 bool KsCItfControl::parseEachAndGenerate(KsCItfParseSession& session,
                                          const KsCItfInputFileList& files) {
+    std::vector<KsCItfTranslationUnit*, KsCItfAllocator<KsCItfTranslationUnit*>> kept;
+    bool keeping = true;
     bool allParsed = true;
     for (const KsCItfInputFile* file : files) {
         KsCItfFactory::Mark before = factory_->mark();
-        if (!session.parseFile(file->getBaseName(), file->contentText()))
+        KsCItfTranslationUnit* unit = session.parseFile(file->getBaseName(), file->contentText());
+        if (!unit)
             allParsed = false;
-        factory_->releaseTo(before);
+        keeping = keeping && allParsed && factory_->treeBytes() <= keptTreeBytes_;
+        if (keeping)
+            kept.push_back(unit);
+        else
+            factory_->releaseTo(before);
     }
     if (!allParsed)
         return false;
-    for (const KsCItfInputFile* file : files) {
+    for (KsCItfTranslationUnit* unit : kept)
+        if (!iCodeGenerator_->generateUnit(unit))
+            return false;
+    for (std::size_t i = kept.size(); i < files.size(); ++i) {
         KsCItfFactory::Mark before = factory_->mark();
-        KsCItfTranslationUnit* unit = session.parseFile(file->getBaseName(), file->contentText());
+        KsCItfTranslationUnit* unit =
+            session.parseFile(files[i]->getBaseName(), files[i]->contentText());
         if (!unit) {
             // The same text parsed a moment ago.
             factory_->releaseTo(before);

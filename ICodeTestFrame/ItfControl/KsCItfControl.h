@@ -63,6 +63,14 @@ private:
     bool initServers(KS_ICodeFactoryContainer* container, KS_ExprDescrComponent* exprDescr,
                      KsCCodeViewData* codeViewData, KS_ExprDescrTupelServer* tupelServer);
     bool runTests();
+public:
+    // The syntax trees a run keeps from the first parse to the translation, in bytes of nodes,
+    // positions and token texts (about 64 per byte of test file); beyond, files are parsed
+    // again for their translation. A smaller budget saves memory at the cost of time.
+    static constexpr std::size_t kKeptTreeBytes = 32 * 1024 * 1024;
+    void setKeptTreeBytes(std::size_t bytes) { keptTreeBytes_ = bytes; }
+
+private:
     // Deletes every server without finishing it: the fallback of a failed construction or exit.
     void releaseServers();
     // The host's switch for the HTML dumps of a run (type names, syntax trees).
@@ -72,4 +80,5 @@ private:
     // Parse every file, then translate: all trees at once (for the dump), or one at a time.
     bool parseAllAndGenerate(KsCItfParseSession& session, const KsCItfInputFileList& files);
     bool parseEachAndGenerate(KsCItfParseSession& session, const KsCItfInputFileList& files);
+    std::size_t keptTreeBytes_ = kKeptTreeBytes;
 };

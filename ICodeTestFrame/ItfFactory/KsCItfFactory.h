@@ -61,6 +61,12 @@ public:
     };
     Mark mark() const;
     void releaseTo(const Mark& mark);
+    // Bytes of the nodes, positions and token texts held now.
+    std::size_t treeBytes() const {
+        return counted_[static_cast<int>(itf::MemoryKind::Nodes)] +
+               counted_[static_cast<int>(itf::MemoryKind::Positions)] +
+               counted_[static_cast<int>(itf::MemoryKind::TokenTexts)];
+    }
     // Objects that hold storage of their own (lists, texts) are recorded, so that exit can
     // destroy them; the others lie in the arena and go with its blocks. For inspection, every
     // node and position can be recorded from now on.

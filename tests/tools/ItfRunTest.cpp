@@ -126,8 +126,10 @@ namespace {
 struct InProcessRun {
     std::string listing;
     std::string json;
+    std::vector<std::string> messages;
 };
-InProcessRun runInProcess(const std::filesystem::path& dir) {
+InProcessRun runInProcess(const std::filesystem::path& dir,
+                          std::size_t keptTreeBytes = KsCItfControl::kKeptTreeBytes) {
     std::filesystem::path previous = std::filesystem::current_path();
     KsCHostMessageServer::instance().clear();
     KsCHostMessageServer::setScannerOutput(nullptr);
@@ -138,6 +140,7 @@ InProcessRun runInProcess(const std::filesystem::path& dir) {
         KsCHostOptions options;
         KsCHostCodeModel model(KsCHostConfig::embeddedDefault());
         KsCItfControl control;
+        control.setKeptTreeBytes(keptTreeBytes);
         std::filesystem::current_path(dir);
         if (control.init(model.container(), model.exprDescrComponent(), model.codeViewData(),
                          model.tupelServer(), &options))
@@ -145,6 +148,8 @@ InProcessRun runInProcess(const std::filesystem::path& dir) {
         control.exit();
         printed.listing = KsCHostICodePrinter::listing(model);
         printed.json = KsCHostICodePrinter::json(model);
+        for (const KsCHostMessage& m : KsCHostMessageServer::instance().messages())
+            printed.messages.push_back(m.text);
     }
     pKSMemory = nullptr;
     KsCHostMessageServer::instance().clear();
@@ -246,6 +251,25 @@ TEST(ItfRunTest, ReleasingTreesEarlyChangesNothing) {
         EXPECT_EQ(plain.status, dumped.status) << c.name;
         EXPECT_EQ(plain.out, dumped.out) << c.name;
         EXPECT_FALSE(plain.out.empty()) << c.name;
+    }
+}
+
+// Trees kept from the first parse or parsed again for the translation: the same messages and
+// the same ICode, whether every tree is kept, none is, or only the first file's.
+TEST(ItfRunTest, KeptAndReparsedTreesGiveTheSameRun) {
+    ItfTempDir dir;
+    dir.write("a.itf", "DEFINE_ITERATION_CONTEXT(NAME = ic, SLICE = 0:3)\n"
+                       "sint16 g;\nsint16 twice(sint16 v) { return v * 2; }\n");
+    dir.write("b.itf", "sint16 twice(sint16 v);\nvoid f(void) { g = twice(g);\n"
+                       "  GENERIC_LOOP(IC_INFO(NAME = ic)) { g = g + 1; } }\n");
+    dir.write("c.itf", "void h(void) { g = undeclared; }\n");
+    InProcessRun all = runInProcess(dir.path());
+    ASSERT_FALSE(all.listing.empty());
+    ASSERT_FALSE(all.messages.empty()) << "c.itf should fail its translation";
+    for (std::size_t budget : {0, 1, 2000, 4000, 6000, 8000, 12000, 16000}) {
+        InProcessRun run = runInProcess(dir.path(), budget);
+        EXPECT_EQ(run.listing, all.listing) << budget;
+        EXPECT_EQ(run.messages, all.messages) << budget;
     }
 }
 
