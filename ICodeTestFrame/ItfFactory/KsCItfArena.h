@@ -18,7 +18,7 @@ public:
     };
 
     KsCItfArena() = default;
-    ~KsCItfArena() { releaseTo(Mark{}); }
+    ~KsCItfArena() { releaseAll(); }
     KsCItfArena(const KsCItfArena&) = delete;
     KsCItfArena& operator=(const KsCItfArena&) = delete;
 
@@ -36,33 +36,58 @@ public:
     }
 
     Mark mark() const { return Mark{blocks_, cursor_, limit_}; }
-    // Everything allocated since `mark` is gone; Mark{} releases every block.
+    // Everything allocated since `mark` is gone. Blocks of the usual size are kept for reuse:
+    // a run releases each file's tree and builds the next one in the same blocks, instead of
+    // having fresh pages cleared for every file.
     void releaseTo(const Mark& mark) {
         while (blocks_ && blocks_ != mark.block) {
             Block* next = blocks_->next;
-            itf::release(blocks_);
+            if (blocks_->size == kBlockSize) {
+                blocks_->next = spare_;
+                spare_ = blocks_;
+            } else {
+                itf::release(blocks_);
+            }
             blocks_ = next;
         }
         cursor_ = mark.cursor;
         limit_ = mark.limit;
     }
+    // Every block back to the allocation pair, the kept ones too.
+    void releaseAll() {
+        releaseTo(Mark{});
+        while (spare_) {
+            Block* next = spare_->next;
+            itf::release(spare_);
+            spare_ = next;
+        }
+    }
 
 private:
     struct Block {
         Block* next;
+        std::size_t size; // of the block's space for objects
     };
     static_assert(sizeof(Block) % kAlignment == 0);
 
     void startBlock(std::size_t size) {
-        std::size_t blockSize = sizeof(Block) + (size > kBlockSize ? size : kBlockSize);
-        auto* block = static_cast<Block*>(itf::allocate(blockSize));
+        std::size_t space = size > kBlockSize ? size : kBlockSize;
+        Block* block = nullptr;
+        if (space == kBlockSize && spare_) {
+            block = spare_;
+            spare_ = spare_->next;
+        } else {
+            block = static_cast<Block*>(itf::allocate(sizeof(Block) + space));
+            block->size = space;
+        }
         block->next = blocks_;
         blocks_ = block;
         cursor_ = reinterpret_cast<char*>(block + 1);
-        limit_ = reinterpret_cast<char*>(block) + blockSize;
+        limit_ = cursor_ + space;
     }
 
     Block* blocks_ = nullptr;
+    Block* spare_ = nullptr;
     char* cursor_ = nullptr;
     char* limit_ = nullptr;
 };

@@ -20,8 +20,8 @@ bool KsCItfFactory::exit() {
     dumpables_.clear();
     strings_.clear();
     objectCount_ = 0;
-    objects_.releaseTo(KsCItfArena::Mark{});
-    pooled_.releaseTo(KsCItfArena::Mark{});
+    objects_.releaseAll();
+    pooled_.releaseAll();
     for (int kind = 0; kind < static_cast<int>(itf::MemoryKind::Count); ++kind) {
         itf::countRelease(static_cast<itf::MemoryKind>(kind), counted_[kind]);
         counted_[kind] = 0;
