@@ -1,10 +1,10 @@
 // Front-end throughput: scanning alone, and scanning with parsing into syntax trees, over a
 // generated suite of many files with thousands of lines each.
+#include "ItfDeclarationSuite.h"
 #include "ItfFactory/KsCItfFactory.h"
 #include "ItfMessages/KsCItfMessages.h"
 #include "ItfParser/KsCItfParseSession.h"
 #include "ItfScanner/KsCItfScanner.h"
-#include "ItfDeclarationSuite.h"
 #include "ItfSuiteGenerator.h"
 #include "ItfTypeNameRegistry/KsCItfTypeNameRegistry.h"
 #include "KsCHostMemController.h"
@@ -134,9 +134,9 @@ int writeSideBySide(const std::filesystem::path& folder, int files) {
 } // namespace
 
 // `itf-bench --write-suite DIR [FILES]` writes the generated suite (or FILES files of it) as
-// test files, for timing whole runs of itf-run over it; `--write-generation-suite DIR [SCALE]` the declaration suite (SCALE
-// times the benchmark's, default 1) with its two host configurations (*.json, beside the test
-// files); without them the benchmarks run.
+// test files, for timing whole runs of itf-run over it; `--write-generation-suite DIR [SCALE]` the
+// declaration suite (SCALE times the benchmark's, default 1) with its two host configurations
+// (*.json, beside the test files); without them the benchmarks run.
 int main(int argc, char** argv) {
     if ((argc == 3 || argc == 4) && std::string_view(argv[1]) == "--write-generation-suite") {
         writeGenerationSuite(argv[2], argc == 4 ? std::max(1, std::atoi(argv[3])) : 1);
