@@ -234,13 +234,10 @@ bool KsCItfControl::parseAllAndGenerate(KsCItfParseSession& session,
     }
     if (!allParsed)
         return false;
-    if (dumpWanted())
-        dumpApplication(application);
+    dumpApplication(application);
     bool generated = iCodeGenerator_->generate(application);
-    if (dumpWanted()) {
-        iterationContextServer_->dump();
-        functionServer_->dump();
-    }
+    iterationContextServer_->dump();
+    functionServer_->dump();
     return generated;
 }
 

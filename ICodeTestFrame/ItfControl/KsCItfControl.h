@@ -77,7 +77,7 @@ private:
     bool dumpWanted() const;
     // Writes the syntax trees of a run as HTML pages, "ItfApplication.html" the first.
     void dumpApplication(KsCItfApplication* application);
-    // Parse every file, then translate: all trees at once (for the dump), or one at a time.
+    // Parse every file, then translate: all trees at once, dumped, or one at a time.
     bool parseAllAndGenerate(KsCItfParseSession& session, const KsCItfInputFileList& files);
     bool parseEachAndGenerate(KsCItfParseSession& session, const KsCItfInputFileList& files);
     std::size_t keptTreeBytes_ = kKeptTreeBytes;

@@ -29,6 +29,11 @@ void writeTextReport(const ItfSuiteRun& run, std::FILE* out, std::FILE* err) {
 void writeJsonReport(const ItfSuiteRun& run, const KsCHostCodeModel& model, std::FILE* out) {
     auto put = [out](std::string_view text) { std::fwrite(text.data(), 1, text.size(), out); };
     auto word = [](bool value) { return value ? "true" : "false"; };
+    // Message texts are bytes of test files and need not be UTF-8: the JSON library replaces
+    // what is not.
+    auto text = [](const std::string& value) {
+        return nlohmann::json(value).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    };
     std::string head = "{\n  \"result\": ";
     head += word(run.outcome.run);
     head += ",\n  \"init\": ";
@@ -38,12 +43,6 @@ void writeJsonReport(const ItfSuiteRun& run, const KsCHostCodeModel& model, std:
     head += ",\n  \"messages\": [";
     for (std::size_t i = 0; i < run.messages.size(); ++i) {
         const KsCHostMessage& m = run.messages[i];
-        // Message texts are bytes of test files and need not be UTF-8: the JSON library
-        // replaces what is not.
-        auto text = [](const std::string& value) {
-            return nlohmann::json(value).dump(-1, ' ', false,
-                                              nlohmann::json::error_handler_t::replace);
-        };
         head += i == 0 ? "\n    {\n      \"number\": " : ",\n    {\n      \"number\": ";
         head += std::to_string(m.number);
         head += ",\n      \"severity\": ";
