@@ -65,7 +65,7 @@ void BM_Scan(benchmark::State& state) {
         for (const auto& file : suite()) {
             frontEnd.session->info().setFileName(file.name);
             KsCItfScanner scanner;
-            scanner.setInput(file.text.c_str());
+            scanner.setInput(std::string_view(file.text));
             while (scanner.lex() > 0)
                 ++tokens;
         }
@@ -81,7 +81,7 @@ void BM_ScanParse(benchmark::State& state) {
     std::size_t nodes = 0;
     for (auto _ : state) {
         for (const auto& file : suite()) {
-            if (!frontEnd.session->parseFile(file.name, file.text.c_str())) {
+            if (!frontEnd.session->parseFile(file.name, file.text)) {
                 state.SkipWithError("the generated suite does not parse");
                 return;
             }

@@ -1,14 +1,42 @@
 #include "ItfHostInterface/ZnCXString.h"
 
+#include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <locale.h>
 
 ZnCXString::ZnCXString(const char* text) : text_(text ? text : "") {}
 ZnCXString::ZnCXString(const char* text, std::size_t length) : text_(text, length) {}
 ZnCXString::ZnCXString(int number) : text_(std::to_string(number)) {}
 ZnCXString::ZnCXString(long long number) : text_(std::to_string(number)) {}
 
+namespace {
+
+// Numbers are written and read in the "C" locale for the time of a conversion on this thread:
+// a host process with another decimal point must see the same texts.
+class CNumericLocale {
+public:
+    CNumericLocale() {
+        static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t{});
+        if (c)
+            previous_ = uselocale(c);
+    }
+    ~CNumericLocale() {
+        if (previous_)
+            uselocale(previous_);
+    }
+    CNumericLocale(const CNumericLocale&) = delete;
+    CNumericLocale& operator=(const CNumericLocale&) = delete;
+
+private:
+    locale_t previous_{};
+};
+
+} // namespace
+
 ZnCXString::ZnCXString(double number) {
+    CNumericLocale c;
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.17g", number);
     // The shortest text that reads back as the same double.

@@ -36,7 +36,7 @@ protected:
     // Parses `text` as the file `base`; the root when the parse was accepted, else null.
     KsCItfTranslationUnit* parse(const std::string& text, const char* base = "t",
                                  int depth = KsCItfParseSession::kParserDepth) {
-        return session->parseFile(base, text.c_str(), depth);
+        return session->parseFile(base, text, depth);
     }
 
     // The nodes of class T built so far, in creation order.

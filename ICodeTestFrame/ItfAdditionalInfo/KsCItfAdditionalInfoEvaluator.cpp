@@ -3,6 +3,7 @@
 #include "ItfAdditionalInfo/KsCItfIterationContextInfo.h"
 #include "ItfAdditionalInfo/KsCItfOperationInfo.h"
 #include "ItfAdditionalInfo/KsCItfSymbolInfo.h"
+#include "ItfBase/KsCItfDecimal.h"
 #include "ItfDataType/KsCItfDataTypeServer.h"
 #include "ItfHostInterface/KS_ScaleServer.h"
 #include "ItfHostInterface/KsCSrcRefServer.h"
@@ -654,7 +655,7 @@ bool KsCItfAdditionalInfoEvaluator::evaluateLoopInfo(KsCItfAdditionalInfo_LoopIn
 
 bool KsCItfAdditionalInfoEvaluator::parseNumberList(const ZnCXString& text, NumberList& values) {
     for (const ZnCXString& piece : text.split(','))
-        values.push_back(std::strtod(piece.cstring(), nullptr));
+        values.push_back(itf::readDecimal(piece.cstring()));
     return true;
 }
 

@@ -3,30 +3,71 @@
 #include "ItfMessages/KsCItfMessages.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <filesystem>
+#include <cerrno>
+#include <climits>
 #include <string>
-#include <system_error>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-// Reads the whole file; false when it cannot be opened or closed, with `problem` saying which.
-bool readWhole(const std::string& name, std::string& content, const char*& problem) {
-    std::FILE* file = std::fopen(name.c_str(), "r");
-    if (!file) {
-        problem = "Error when opening file ";
-        return false;
-    }
-    char buffer[64 * 1024];
-    std::size_t count;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        content.append(buffer, count);
-    if (std::fclose(file) != 0) {
-        problem = "Error when closing file ";
-        return false;
-    }
-    return true;
+bool endsInItf(const char* name) {
+    std::string_view text(name);
+    return text.size() >= 3 && text.substr(text.size() - 3) == "itf";
 }
+
+// Directory entries whose type alone says that they are no test file.
+bool isOtherThanFile(unsigned char type) {
+    return type == DT_DIR || type == DT_FIFO || type == DT_SOCK || type == DT_CHR ||
+           type == DT_BLK;
+}
+
+// A text file written on another system keeps its line structure, without CRs in literals.
+void readCrLfAsLf(std::string& text) {
+    std::size_t from = text.find("\r\n");
+    if (from == std::string::npos)
+        return;
+    std::size_t to = from;
+    for (; from < text.size(); ++from) {
+        if (text[from] == '\r' && from + 1 < text.size() && text[from + 1] == '\n')
+            continue;
+        text[to++] = text[from];
+    }
+    text.resize(to);
+}
+
+// Reads an open regular file to its end; false on a read error.
+bool readAll(int fd, std::string& content, off_t sizeHint) {
+    if (sizeHint > 0)
+        content.reserve(static_cast<std::size_t>(sizeHint));
+    char buffer[64 * 1024];
+    for (;;) {
+        ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count > 0)
+            content.append(buffer, static_cast<std::size_t>(count));
+        else if (count == 0)
+            return true;
+        else if (errno != EINTR)
+            return false;
+    }
+}
+
+// Closes `fd` when the scope ends, unless it was closed on purpose before.
+struct FileDescriptor {
+    int fd;
+    ~FileDescriptor() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    int release() {
+        int closed = ::close(fd);
+        fd = -1;
+        return closed;
+    }
+};
 
 } // namespace
 
@@ -39,45 +80,100 @@ bool KsCItfInput::exit() {
 }
 
 bool KsCItfInput::collectInputFiles(KsCItfInputFileList& files) {
-    std::error_code ec;
-    std::filesystem::directory_iterator entries(".", ec);
-    // A directory that cannot be searched holds no test files.
-    for (auto end = std::filesystem::directory_iterator(); !ec && entries != end;
-         entries.increment(ec)) {
-        // Only regular files: a directory is not a test file, and opening a FIFO would block.
-        std::error_code typeError;
-        if (!entries->is_regular_file(typeError))
-            continue;
-        ZnCXString name(entries->path().filename().string());
-        if (name.length() < 3 || name.tail(3).compareWith("itf") != 0)
-            continue;
-        std::string content;
-        const char* problem = nullptr;
-        if (!readWhole(name.str(), content, problem)) {
-            reportTestFrameError((ZnCXString(problem) + name).cstring());
+    KsCItfInputNameList names;
+    if (!listInputFiles(names))
+        return false;
+    for (const ZnCXString& name : names) {
+        if (readInputFile(name, files) == ReadResult::Failed)
             return false;
-        }
-        // The base name drops ".itf"; a name of three characters has an empty one.
-        ZnCXString baseName = name.length() >= 4 ? name.head(name.length() - 4) : ZnCXString();
-        // The slot exists before the file, so the list always owns what was read.
-        files.push_back(nullptr);
-        files.back() = new KsCItfInputFile(name, baseName, ZnCXString(std::move(content)));
     }
-    std::stable_sort(files.begin(), files.end(),
-                     [](const KsCItfInputFile* a, const KsCItfInputFile* b) {
-                         return compareInputFiles(a, b) < 0;
-                     });
     return true;
 }
 
-int KsCItfInput::compareInputFiles(const KsCItfInputFile* a, const KsCItfInputFile* b) {
+bool KsCItfInput::listInputFiles(KsCItfInputNameList& names, const char* path) {
+    DIR* directory = ::opendir(path);
+    // A directory that cannot be listed is not an empty suite: the user could not tell them
+    // apart.
+    bool listed = directory != nullptr;
+    if (directory) {
+        for (;;) {
+            errno = 0;
+            const dirent* entry = ::readdir(directory);
+            if (!entry) {
+                listed = errno == 0;
+                break;
+            }
+            if (!endsInItf(entry->d_name) || isOtherThanFile(entry->d_type))
+                continue;
+            if (entry->d_type != DT_REG) {
+                // A link or an unknown type: what it names decides, if it can be found.
+                struct stat status;
+                if (::fstatat(::dirfd(directory), entry->d_name, &status, 0) == 0 &&
+                    !S_ISREG(status.st_mode))
+                    continue;
+            }
+            names.push_back(ZnCXString(entry->d_name));
+        }
+        ::closedir(directory);
+    }
+    if (!listed) {
+        // The current directory is named by its path, which the user can find.
+        char current[PATH_MAX];
+        const char* shown = std::string_view(path) == "." && ::getcwd(current, sizeof current)
+                                ? current
+                                : path;
+        reportTestFrameError((ZnCXString("Error when listing directory ") + shown).cstring());
+        return false;
+    }
+    std::sort(names.begin(), names.end(), [](const ZnCXString& a, const ZnCXString& b) {
+        return compareFileNames(a, b) < 0;
+    });
+    return true;
+}
+
+KsCItfInput::ReadResult KsCItfInput::readInputFile(const ZnCXString& name,
+                                                   KsCItfInputFileList& files) {
+    auto fail = [&](const char* problem) {
+        reportTestFrameError((ZnCXString(problem) + name).cstring());
+        return ReadResult::Failed;
+    };
+    FileDescriptor file{::open(name.cstring(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+    if (file.fd < 0) {
+        // A socket cannot be opened at all; like anything else that is not a file, it is skipped.
+        struct stat status;
+        if (::stat(name.cstring(), &status) == 0 && !S_ISREG(status.st_mode))
+            return ReadResult::Skipped;
+        return fail("Error when opening file ");
+    }
+    struct stat status;
+    if (::fstat(file.fd, &status) != 0)
+        return fail("Error when opening file ");
+    if (!S_ISREG(status.st_mode))
+        return ReadResult::Skipped;
+    std::string content;
+    if (!readAll(file.fd, content, status.st_size))
+        return fail("Error when reading file ");
+    if (file.release() != 0)
+        return fail("Error when closing file ");
+    readCrLfAsLf(content);
+    // The slot exists before the file, so the list always owns what was read.
+    files.push_back(nullptr);
+    files.back() = new KsCItfInputFile(name, baseNameOf(name), ZnCXString(std::move(content)));
+    return ReadResult::Read;
+}
+
+ZnCXString KsCItfInput::baseNameOf(const ZnCXString& name) {
+    return name.length() >= 4 ? name.head(name.length() - 4) : ZnCXString();
+}
+
+int KsCItfInput::compareFileNames(const ZnCXString& a, const ZnCXString& b) {
     static const ZnCXString library("znfxp");
-    ZnCXString baseA = a->getBaseName();
-    ZnCXString baseB = b->getBaseName();
+    ZnCXString baseA = baseNameOf(a);
+    ZnCXString baseB = baseNameOf(b);
     bool libraryA = baseA.startsWith(library);
     bool libraryB = baseB.startsWith(library);
     if (libraryA != libraryB)
         return libraryA ? -1 : 1;
     int order = baseA.compareWith(baseB);
-    return order != 0 ? order : a->getFileName().compareWith(b->getFileName());
+    return order != 0 ? order : a.compareWith(b);
 }

@@ -4,6 +4,8 @@
 #include "ItfBase/KsCItfMemory.h"
 #include "ItfHostInterface/ZnCXString.h"
 
+#include <string_view>
+
 class KsCItfInputFile : public KsCItfObject {
 public:
     KsCItfInputFile(ZnCXString fileName, ZnCXString baseName, ZnCXString content)
@@ -14,8 +16,8 @@ public:
     ZnCXString getFileName() const { return fileName_; }
     ZnCXString getBaseName() const { return baseName_; }
     ZnCXString getContent() const { return content_; }
-    // The text for the scanner, without a copy; it ends at the first NUL byte.
-    const char* contentText() const { return content_.cstring(); }
+    // The whole text for the scanner, without a copy; a NUL follows its end.
+    std::string_view contentText() const { return content_.view(); }
 
 private:
     ZnCXString fileName_;

@@ -44,9 +44,10 @@ union KsUItfParserValue {
 #include <new>
 
 /* The stacks start small and grow to the parser's depth in blocks that the parser object
-   owns; a deeper parse is a stack overflow. */
+   owns; a deeper parse is a stack overflow. The generated parser gives up when its stack is
+   full, so it gets one entry more than the states it may hold. */
 #define YYINITDEPTH 20
-#define YYMAXDEPTH (parser->getDepth())
+#define YYMAXDEPTH (parser->getDepth() + 1)
 #define YYMALLOC(size) (parser->allocateStack(size))
 #define YYFREE(block) (parser->releaseStack(block))
 
@@ -67,9 +68,11 @@ int yylex(KsUItfParserValue* value, KsCItfParser*, KsCItfScanner* scanner) {
     return token;
 }
 
-/* Only the stack's exhaustion reaches here; syntax errors go through the custom report. */
-void yyerror(KsCItfParser*, KsCItfScanner* scanner, const char*) {
-    scanner->error("Parser stack overflow");
+/* Only the stack's exhaustion reaches here, by depth or by memory; syntax errors go through
+   the custom report. */
+void yyerror(KsCItfParser* parser, KsCItfScanner* scanner, const char*) {
+    scanner->error(parser->stackAllocationFailed() ? "Not enough space for parser stacks"
+                                                   : "Parser stack overflow");
 }
 
 #define NODE(Class) (theParseInfo->getFactory()->create##Class())
@@ -1325,11 +1328,13 @@ void* KsCItfParser::allocateStack(std::size_t size) {
             try {
                 slot = itf::allocate(size);
             } catch (const std::bad_alloc&) {
+                stackAllocationFailed_ = true;
                 return nullptr;
             }
             return slot;
         }
     }
+    stackAllocationFailed_ = true;
     return nullptr;
 }
 

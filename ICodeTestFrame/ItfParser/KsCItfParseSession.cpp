@@ -19,8 +19,8 @@ KsCItfParseSession::~KsCItfParseSession() {
     delete info_;
 }
 
-KsCItfTranslationUnit* KsCItfParseSession::parseFile(const ZnCXString& baseName, const char* text,
-                                                     int depth) {
+KsCItfTranslationUnit* KsCItfParseSession::parseFile(const ZnCXString& baseName,
+                                                     std::string_view text, int depth) {
     KsCItfParser parser(depth);
     KsCItfScanner scanner;
     info_->setSuccess(true);

@@ -7,6 +7,8 @@
 #include "ItfHostInterface/ZnCXString.h"
 #include "ItfSrcRef/KsCItfParseInfo.h"
 
+#include <string_view>
+
 class KsCItfFactory;
 class KsCItfMessages;
 class KsCItfTypeNameRegistry;
@@ -25,10 +27,10 @@ public:
     KsCItfParseSession(const KsCItfParseSession&) = delete;
     KsCItfParseSession& operator=(const KsCItfParseSession&) = delete;
 
-    // Parses one file's NUL-terminated text as the file `baseName`. The translation unit, named
+    // Parses one file's text as the file `baseName`; a NUL must follow the text's end. The translation unit, named
     // after the file, when the parse was accepted; null when a syntax error (reported) or an
     // error of the scanner ended it.
-    KsCItfTranslationUnit* parseFile(const ZnCXString& baseName, const char* text,
+    KsCItfTranslationUnit* parseFile(const ZnCXString& baseName, std::string_view text,
                                      int depth = kParserDepth);
 
     KsCItfParseInfo& info() { return *info_; }

@@ -29,9 +29,13 @@ public:
     // The generated parser's stacks grow through these, so that the parser object owns them.
     void* allocateStack(std::size_t size);
     void releaseStack(void* block);
+    // Whether a stack block could not be had: the parse then ends for lack of memory, not for
+    // too deep a nesting.
+    bool stackAllocationFailed() const { return stackAllocationFailed_; }
 
 private:
     int depth_;
+    bool stackAllocationFailed_ = false;
     // While the stacks grow, the old and the new block exist at the same time.
     void* stackBlocks_[2] = {nullptr, nullptr};
 };

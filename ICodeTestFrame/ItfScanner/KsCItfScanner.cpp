@@ -15,18 +15,28 @@ KsCItfScanner::KsCItfScanner() {
     theColumn = 0;
 }
 
-void KsCItfScanner::setInput(const char* text) {
-    cursor_ = text;
+void KsCItfScanner::setInput(std::string_view text) {
+    cursor_ = text.data();
+    end_ = text.data() + text.size();
     token_ = nullptr;
     tokenLength_ = 0;
     pooledToken_ = nullptr;
+}
+
+void KsCItfScanner::setInput(const char* text) {
+    setInput(std::string_view(text));
+}
+
+void KsCItfScanner::setStartPosition(int line, int column) {
+    line_ = line;
+    theColumn = column;
 }
 
 void KsCItfScanner::error(const char* text) {
     if (!theParseInfo)
         return;
     if (KsCItfMessages* messages = theParseInfo->getMessages())
-        messages->reportSyntaxError(theParseInfo->getFileName(), line_, theColumn,
+        messages->reportSyntaxError(theParseInfo->getFileName(), getLine(), theColumn,
                                     text ? text : "");
     theParseInfo->setSuccess(false);
 }

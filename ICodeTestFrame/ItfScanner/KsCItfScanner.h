@@ -6,7 +6,10 @@
 #include "ItfBase/KsCItfMemory.h"
 #include "ItfScanner/KsCItfToken.h"
 
+#include <climits>
 #include <cstddef>
+#include <cstdint>
+#include <string_view>
 
 class KsCItfScanner : public KsCItfObject {
 public:
@@ -18,8 +21,16 @@ public:
     KsCItfScanner();
     virtual ~KsCItfScanner() = default;
 
-    // The file's text, NUL-terminated; it stays owned by the caller during the parse.
+    // The file's text; the byte behind its end must be a NUL, which ends the scan. NULs inside
+    // the text are ignored like other control characters. The text stays owned by the caller
+    // during the parse.
+    void setInput(std::string_view text);
+    // A NUL-terminated text, which ends at its first NUL.
     void setInput(const char* text);
+
+    // Lets the counting start elsewhere than at line 1, column 0: the counters' limits are
+    // tested without scanning billions of characters.
+    void setStartPosition(int line, int column);
 
     // The next token code, 0 at the end of the input; theTokenValue holds the value of
     // CONSTANT, IDENTIFIER, TYPE_NAME and STRING_LITERAL. After an error of its own (a token
@@ -31,8 +42,8 @@ public:
     // clears the parse info's success flag; the parse goes on until the parser stops it.
     virtual void error(const char* text);
 
-    // The line of the current token's first character.
-    int getLine() const { return line_; }
+    // The line of the current token's first character; it stops at the largest int.
+    int getLine() const { return line_ < INT_MAX ? static_cast<int>(line_) : INT_MAX; }
     // The current token's text, pooled in the node factory of the parse info.
     const char* getTokenText();
 
@@ -41,9 +52,10 @@ private:
     void skipWhitespace(const unsigned char* from, const unsigned char*& cur);
 
     const char* cursor_ = nullptr; // first unread character
+    const char* end_ = nullptr;    // the NUL behind the text
     const char* token_ = nullptr;  // start of the current token
     std::size_t tokenLength_ = 0;
-    int line_ = 1;
+    std::int64_t line_ = 1;
     int pendingNewlines_ = 0; // newlines of the current token, added at the next lex()
     const char* pooledToken_ = nullptr;
 };

@@ -10,11 +10,14 @@
 // operators, white space, comment start) skip the check.
 #include "ItfScanner/KsCItfScanner.h"
 
+#include "ItfBase/KsCItfDecimal.h"
 #include "ItfFactory/KsCItfFactory.h"
 #include "ItfHostInterface/KsCMessageServer.h"
 #include "ItfSrcRef/KsCItfParseInfo.h"
 #include "ItfTypeNameRegistry/KsCItfTypeNameRegistry.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -67,7 +70,7 @@ double decimalValue(const Byte* begin, const Byte* end) {
         length = KsCItfScanner::kTokenBufferSize;
     std::memcpy(copy, begin, length);
     copy[length] = '\0';
-    return std::strtod(copy, nullptr);
+    return itf::readDecimal(copy);
 }
 
 // One character of a character constant, escapes resolved; `p` moves past it.
@@ -147,6 +150,16 @@ bool isTypeName(std::string_view text) {
     return registry && registry->isTypeName(text);
 }
 
+// Lines and columns stop at the largest int instead of wrapping: a position stays plausible
+// in files of billions of lines or characters. Counting is done in 64 bits and cut here.
+int saturated(std::int64_t count) {
+    return count < INT_MAX ? static_cast<int>(count) : INT_MAX;
+}
+
+int addToCount(int count, std::size_t added) {
+    return saturated(static_cast<std::int64_t>(count) + static_cast<std::int64_t>(std::min<std::size_t>(added, INT_MAX)));
+}
+
 // Where the input goes after a refused token: nothing more is read from the file.
 constexpr char kNoMoreInput[] = "";
 
@@ -173,18 +186,18 @@ int KsCItfScanner::lex() {
         token_ = reinterpret_cast<const char*>(tok);
         tokenLength_ = static_cast<std::size_t>(cur - tok);
         cursor_ = reinterpret_cast<const char*>(cur);
-        theColumn += static_cast<int>(tokenLength_);
+        theColumn = addToCount(theColumn, tokenLength_);
         return code;
     };
     // A literal, which may hold tabs and newlines; its newlines count at the next lex().
     auto acceptLiteral = [&](int code) {
-        int column = theColumn;
+        std::int64_t column = theColumn;
         for (const Byte* p = tok; p != cur; ++p) {
             if (*p == '\n') {
                 column = 0;
                 ++pendingNewlines_;
             } else if (*p == '\t') {
-                column = (column + 8) & ~7;
+                column = (column + 8) & ~std::int64_t{7};
             } else {
                 ++column;
             }
@@ -192,7 +205,7 @@ int KsCItfScanner::lex() {
         token_ = reinterpret_cast<const char*>(tok);
         tokenLength_ = static_cast<std::size_t>(cur - tok);
         cursor_ = reinterpret_cast<const char*>(cur);
-        theColumn = column;
+        theColumn = saturated(column);
         return code;
     };
     // The refused token is reported where it starts; the file ends there for the parser.
@@ -200,6 +213,7 @@ int KsCItfScanner::lex() {
         token_ = reinterpret_cast<const char*>(tok);
         tokenLength_ = 0;
         cursor_ = kNoMoreInput;
+        end_ = kNoMoreInput;
         error("Token buffer overflow");
         return static_cast<int>(KsEItfToken::LEX_ERROR);
     };
@@ -229,7 +243,7 @@ int KsCItfScanner::lex() {
             CHAR_ESCAPE = "\\" [^\n\x00\x80-\xff];
 
             "/*" {
-                theColumn += 2;
+                theColumn = addToCount(theColumn, 2);
                 skipComment(cur);
                 continue;
             }
@@ -389,7 +403,10 @@ int KsCItfScanner::lex() {
             }
 
             "\x00" {
-                // The end of the text is final: the cursor stays on the NUL.
+                // A NUL inside the text is ignored like any other control character; the one
+                // that ends the text is final: the cursor stays on it.
+                if (reinterpret_cast<const char*>(tok) != end_)
+                    continue;
                 cur = tok;
                 return accept(KsEItfToken::END_OF_INPUT);
             }
@@ -431,7 +448,7 @@ void KsCItfScanner::skipComment(const unsigned char*& cur) {
                 return;
             }
             run = cur;
-        } else if (c == '\0') {
+        } else if (c == '\0' && reinterpret_cast<const char*>(cur) == end_) {
             // An unterminated comment ends with the text.
             writeOut(out, run, cur);
             return;
@@ -446,14 +463,14 @@ void KsCItfScanner::skipComment(const unsigned char*& cur) {
 // White space is a token of its own per character; a run of it is taken in one loop, which
 // moves column and line exactly as the single-character tokens would.
 void KsCItfScanner::skipWhitespace(const unsigned char* from, const unsigned char*& cur) {
-    int column = theColumn;
+    std::int64_t column = theColumn;
     const Byte* p = from;
     for (;; ++p) {
         Byte c = *p;
         if (c == ' ' || c == '\v' || c == '\f') {
             ++column;
         } else if (c == '\t') {
-            column = (column + 8) & ~7;
+            column = (column + 8) & ~std::int64_t{7};
         } else if (c == '\n') {
             column = 0;
             ++line_;
@@ -461,6 +478,6 @@ void KsCItfScanner::skipWhitespace(const unsigned char* from, const unsigned cha
             break;
         }
     }
-    theColumn = column;
+    theColumn = saturated(column);
     cur = p;
 }

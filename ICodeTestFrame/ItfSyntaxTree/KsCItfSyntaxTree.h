@@ -9,6 +9,7 @@
 #include "ItfHostInterface/ZnCXString.h"
 #include "ItfSyntaxTree/KsCItfSyntaxTree.def"
 
+#include <climits>
 #include <vector>
 
 class KsCItfSrcRef;
@@ -79,12 +80,18 @@ public:
     // Only the common part: debug index, parent, source position.
     KS_Dump* dumpContents(KS_Dump* dump, bool flag) override;
 
+    // Where the numbering of the next node starts: its limit is tested without building
+    // billions of nodes.
+    static void setNextDebugIndex(int index) { nextDebugIndex = index; }
+
 #define ITF_DECLARE_BASE_DOWNCAST(Name, Downcast, Children) ITF_BASE_DOWNCAST_##Downcast(Name)
     ITF_NONTERMINALS(ITF_DECLARE_BASE_DOWNCAST, ITF_DECLARE_BASE_DOWNCAST)
 #undef ITF_DECLARE_BASE_DOWNCAST
 
 protected:
-    KsCItfNonTerminal() : debugIndex_(nextDebugIndex++) {}
+    // The numbering stops at the largest int instead of wrapping into negative indices.
+    KsCItfNonTerminal()
+        : debugIndex_(nextDebugIndex < INT_MAX ? nextDebugIndex++ : INT_MAX) {}
     void dumpCommon(KS_Dump* dump);
 
 private:

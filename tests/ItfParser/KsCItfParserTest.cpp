@@ -50,18 +50,53 @@ TEST_F(KsCItfParserTest, SyntaxErrorsReportOneMessageAtTheOffendingToken) {
     }
 }
 
-TEST_F(KsCItfParserTest, NestingBeyondTheStackDepthIsAStackOverflow) {
-    std::string deep =
-        "int f() { x = " + std::string(200, '(') + "1" + std::string(200, ')') + "; }";
-    EXPECT_EQ(parse(deep), nullptr);
-    ASSERT_EQ(messages().size(), 1u);
-    EXPECT_NE(messages()[0].text.find(": Parser stack overflow"), std::string::npos)
-        << messages()[0].text;
+std::string nestedInitializer(int parentheses) {
+    return "int x = " + std::string(parentheses, '(') + "1" + std::string(parentheses, ')') + ";";
+}
 
-    KsCHostMessageServer::instance().clear();
-    std::string fine = "int f() { x = " + std::string(10, '(') + "1" + std::string(10, ')') + "; }";
-    EXPECT_NE(parse(fine), nullptr);
+TEST_F(KsCItfParserTest, TheStackHoldsAsManyStatesAsTheRunsDepth) {
+    // At file level, 144 parentheses around the initializer need exactly 150 states.
+    EXPECT_NE(parse(nestedInitializer(144)), nullptr);
     EXPECT_TRUE(messages().empty());
+
+    EXPECT_EQ(parse(nestedInitializer(145)), nullptr);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"ICode test frame error: Syntax error in file t, "
+                                                 "line 1, column 155: Parser stack overflow"}));
+}
+
+// Gives blocks from the test's controller, but refuses the next one when told to.
+class RefusingMemory : public KsCMemController {
+public:
+    explicit RefusingMemory(KsCMemController& source) : source_(source) {}
+    void* allocMemBlock(std::size_t size) override {
+        if (refuseNext) {
+            refuseNext = false;
+            return nullptr;
+        }
+        return source_.allocMemBlock(size);
+    }
+    void freeMemBlock(void* block) override { source_.freeMemBlock(block); }
+    bool refuseNext = false;
+
+private:
+    KsCMemController& source_;
+};
+
+TEST_F(KsCItfParserTest, StacksThatCannotGrowAreReportedAsSuch) {
+    RefusingMemory refusing(memory);
+    pKSMemory = &refusing;
+    // The first parse grows the stacks and leaves the pools and the arena with room for the
+    // second, whose first new blocks are its stacks: the nesting comes before any list (no
+    // declaration specifiers) and no node gets an ownership record of its own.
+    factory.setRecordEveryObject(false);
+    const std::string text = "f() { x = " + std::string(60, '(') + "1" + std::string(60, ')') + "; }";
+    ASSERT_NE(parse(text), nullptr);
+    refusing.refuseNext = true;
+    EXPECT_EQ(parse(text), nullptr);
+    pKSMemory = &memory;
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_TRUE(messages()[0].text.ends_with(": Not enough space for parser stacks"))
+        << messages()[0].text;
 }
 
 TEST_F(KsCItfParserTest, ListsKeepSourceOrder) {

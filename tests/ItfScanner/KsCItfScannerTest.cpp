@@ -9,6 +9,7 @@
 #include "KsCHostSrcRefServer.h"
 
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -74,7 +75,7 @@ protected:
         std::memcpy(input_.get(), text.data(), text.size());
         input_[text.size()] = '\0';
         scanner_.emplace();
-        scanner_->setInput(input_.get());
+        scanner_->setInput(std::string_view(input_.get(), text.size()));
         return *scanner_;
     }
 
@@ -592,15 +593,49 @@ TEST_F(KsCItfScannerTest, LongCommentsAreNotTokens) {
 
 // --- End of input ------------------------------------------------------------------------------
 
-TEST_F(KsCItfScannerTest, NulEndsTheInputForGood) {
+TEST_F(KsCItfScannerTest, NulInsideTheTextIsIgnoredAndTheTextGoesOn) {
     KsCItfScanner& scanner = start(std::string("a\0b", 3));
     EXPECT_EQ(scanner.lex(), T::IDENTIFIER);
+    EXPECT_EQ(scanner.lex(), T::IDENTIFIER);
+    EXPECT_STREQ(scanner.getTokenText(), "b");
+    EXPECT_EQ(theColumn, 2);
+    // The end of the text is final.
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(scanner.lex(), T::END_OF_INPUT);
         EXPECT_STREQ(scanner.getTokenText(), "");
     }
-    EXPECT_EQ(codes(std::string("\"a\0b\"", 5)), (std::vector<int>{T::IDENTIFIER}));
+    // No literal holds a NUL: its quote is ignored and what follows is scanned.
+    EXPECT_EQ(codes(std::string("\"a\0b\"", 5)), (std::vector<int>{T::IDENTIFIER, T::IDENTIFIER}));
+    // A comment goes on past a NUL.
+    EXPECT_EQ(codes(std::string("/* a\0 */ x", 11)), (std::vector<int>{T::IDENTIFIER}));
+    EXPECT_EQ(codes(std::string("\0\0;", 3)), (std::vector<int>{';'}));
     EXPECT_EQ(codes(""), (std::vector<int>{}));
+}
+
+TEST_F(KsCItfScannerTest, LinesAndColumnsStopAtTheLargestInt) {
+    struct Case {
+        int line, column;
+        const char* text;
+        int lastLine, lastColumn;
+    };
+    const Case cases[] = {
+        {INT_MAX - 1, 0, "a\nb\n\nc", INT_MAX, 1},
+        {INT_MAX - 1, 0, "a /* \n\n */ b", INT_MAX, 6},
+        {INT_MAX - 1, 0, "\"\n\n\n\" b", INT_MAX, 3},
+        {1, INT_MAX - 2, "abcdef", 1, INT_MAX},
+        {1, INT_MAX - 2, "   \t  x", 1, INT_MAX},
+        {1, INT_MAX - 9, "\"\t\t\" x", 1, INT_MAX},
+        {1, INT_MAX - 1, "/* */ ;", 1, INT_MAX},
+    };
+    for (const Case& c : cases) {
+        KsCItfScanner& scanner = start(c.text);
+        scanner.setStartPosition(c.line, c.column);
+        Token last;
+        for (Token t = next(); t.code != T::END_OF_INPUT; t = next())
+            last = t;
+        EXPECT_EQ(last.line, c.lastLine) << c.text;
+        EXPECT_EQ(last.column, c.lastColumn) << c.text;
+    }
 }
 
 TEST_F(KsCItfScannerTest, NoInputIsTheEndOfInput) {

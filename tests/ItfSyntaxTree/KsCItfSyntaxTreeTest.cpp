@@ -2,6 +2,8 @@
 #include "ItfSrcRef/KsCItfSrcRef.h"
 #include "ItfTestSupport.h"
 
+#include <climits>
+
 namespace {
 
 #define ITF_COUNT_ONE(...) +1
@@ -86,6 +88,15 @@ TEST_F(KsCItfSyntaxTreeNodeTest, EveryNodeAnswersOnlyItsOwnDowncasts) {
     EXPECT_EQ(factory.createAdditiveExpression_AddOp()->asShiftExpression(), nullptr);
     auto* assign = factory.createQualifiedAssignmentOperator_Assign();
     EXPECT_EQ(assign->asQualifiedAssignmentOperator(), assign);
+}
+
+TEST_F(KsCItfSyntaxTreeNodeTest, NumberingStopsAtTheLargestInt) {
+    const int next = factory.createSlice()->getDebugIndex() + 1;
+    KsCItfNonTerminal::setNextDebugIndex(INT_MAX - 1);
+    EXPECT_EQ(factory.createSlice()->getDebugIndex(), INT_MAX - 1);
+    EXPECT_EQ(factory.createSlice()->getDebugIndex(), INT_MAX);
+    EXPECT_EQ(factory.createSlice()->getDebugIndex(), INT_MAX);
+    KsCItfNonTerminal::setNextDebugIndex(next);
 }
 
 TEST_F(KsCItfSyntaxTreeNodeTest, NewNodesAreEmptyAndNumberedInCreationOrder) {
