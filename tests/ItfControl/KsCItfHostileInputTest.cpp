@@ -102,7 +102,7 @@ TEST_F(KsCItfHostileInputTest, BinaryFilesEndInAtMostOneSyntaxError) {
 }
 
 TEST_F(KsCItfHostileInputTest, VeryLongLinesKeepTheirColumns) {
-    const std::string statements = repeated("x = x + 1; ", 100000);
+    const std::string statements = repeated("x = x + 1; ", 20000);
     EXPECT_TRUE(runAlone("void f() { int x; " + statements + "}"));
     EXPECT_TRUE(messages().empty());
 

@@ -9,6 +9,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <clocale>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -75,6 +76,9 @@ int runOnce(const Arguments& args, const KsCHostConfig& config) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A code generator runs in its user's locale, so its stand-in does too: a decimal comma
+    // there must change nothing the module reads or reports.
+    std::setlocale(LC_ALL, "");
     Arguments args;
     CLI::App app{"Runs the ICode test frame over the test files (*itf) of DIR and shows the "
                  "messages and the ICode it produced; with --check, compares the runs of "
