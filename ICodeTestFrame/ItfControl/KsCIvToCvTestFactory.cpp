@@ -5,7 +5,6 @@
 #include "ItfHostInterface/KS_Options.h"
 #include "ItfMessages/KsCItfMessages.h"
 
-#include <exception>
 
 KsCItfControlIF::KsCItfControlIF() = default;
 KsCItfControlIF::~KsCItfControlIF() = default;
@@ -25,9 +24,13 @@ KsCItfControlIF* KsCIvToCvTestFactory::getICodeTest() {
             control_ = new KsCItfControl();
         else
             control_ = new KsCItfControlDummy();
-    } catch (const std::exception&) {
-        // Never an exception into the host: it gets an object that fails every operation.
-        reportInternalError("KsCIvToCvTestFactory", 100);
+    } catch (...) {
+        // Never an exception into the host: it gets an object that fails every operation. The
+        // report itself may fail when memory is gone; the failing object still tells the host.
+        try {
+            reportInternalError("KsCIvToCvTestFactory", 100);
+        } catch (...) {
+        }
         static KsCItfControlUnavailable unavailable;
         return &unavailable;
     }
