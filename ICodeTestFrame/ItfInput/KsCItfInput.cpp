@@ -55,6 +55,15 @@ bool readAll(int fd, std::string& content, off_t sizeHint) {
     }
 }
 
+// Closed on every way out, an exhausted memory's exception included.
+struct Directory {
+    DIR* stream;
+    ~Directory() {
+        if (stream)
+            ::closedir(stream);
+    }
+};
+
 // Closes `fd` when the scope ends, unless it was closed on purpose before.
 struct FileDescriptor {
     int fd;
@@ -91,30 +100,29 @@ bool KsCItfInput::collectInputFiles(KsCItfInputFileList& files) {
 }
 
 bool KsCItfInput::listInputFiles(KsCItfInputNameList& names, const char* path) {
-    DIR* directory = ::opendir(path);
+    // Read through POSIX rather than std::filesystem, whose directory iterator allocates inside
+    // noexcept functions: exhausted memory there would end the host's process.
+    Directory directory{::opendir(path)};
     // A directory that cannot be listed is not an empty suite: the user could not tell them
     // apart.
-    bool listed = directory != nullptr;
-    if (directory) {
-        for (;;) {
-            errno = 0;
-            const dirent* entry = ::readdir(directory);
-            if (!entry) {
-                listed = errno == 0;
-                break;
-            }
-            if (!endsInItf(entry->d_name) || isOtherThanFile(entry->d_type))
-                continue;
-            if (entry->d_type != DT_REG) {
-                // A link or an unknown type: what it names decides, if it can be found.
-                struct stat status;
-                if (::fstatat(::dirfd(directory), entry->d_name, &status, 0) == 0 &&
-                    !S_ISREG(status.st_mode))
-                    continue;
-            }
-            names.push_back(ZnCXString(entry->d_name));
+    bool listed = directory.stream != nullptr;
+    while (listed) {
+        errno = 0;
+        const dirent* entry = ::readdir(directory.stream);
+        if (!entry) {
+            listed = errno == 0;
+            break;
         }
-        ::closedir(directory);
+        if (!endsInItf(entry->d_name) || isOtherThanFile(entry->d_type))
+            continue;
+        if (entry->d_type != DT_REG) {
+            // A link or an unknown type: what it names decides, if it can be found.
+            struct stat status;
+            if (::fstatat(::dirfd(directory.stream), entry->d_name, &status, 0) == 0 &&
+                !S_ISREG(status.st_mode))
+                continue;
+        }
+        names.push_back(ZnCXString(entry->d_name));
     }
     if (!listed) {
         // The current directory is named by its path, which the user can find.
