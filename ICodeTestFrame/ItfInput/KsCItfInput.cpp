@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
+#include <dirent.h>
 #include <string>
-#include <system_error>
+#include <sys/stat.h>
 
 namespace {
 
@@ -28,6 +28,25 @@ bool readWhole(const std::string& name, std::string& content, const char*& probl
     return true;
 }
 
+// The directory is read through POSIX rather than std::filesystem: the library's directory
+// iterator allocates inside noexcept functions, so exhausted memory there would end the host's
+// process instead of becoming an internal error. Closed on every way out.
+struct Directory {
+    DIR* stream;
+    ~Directory() {
+        if (stream)
+            ::closedir(stream);
+    }
+};
+
+// Whether the entry is a regular file or a link to one.
+bool isRegularFile(const dirent& entry) {
+    if (entry.d_type != DT_UNKNOWN && entry.d_type != DT_LNK)
+        return entry.d_type == DT_REG;
+    struct stat status;
+    return ::stat(entry.d_name, &status) == 0 && S_ISREG(status.st_mode);
+}
+
 } // namespace
 
 bool KsCItfInput::init() {
@@ -39,16 +58,16 @@ bool KsCItfInput::exit() {
 }
 
 bool KsCItfInput::collectInputFiles(KsCItfInputFileList& files) {
-    std::error_code ec;
-    std::filesystem::directory_iterator entries(".", ec);
-    // A directory that cannot be searched holds no test files.
-    for (auto end = std::filesystem::directory_iterator(); !ec && entries != end;
-         entries.increment(ec)) {
+    Directory directory{::opendir(".")};
+    // A directory that cannot be searched holds no test files; neither does the rest of one
+    // that cannot be read to its end.
+    if (!directory.stream)
+        return true;
+    while (const dirent* entry = ::readdir(directory.stream)) {
         // Only regular files: a directory is not a test file, and opening a FIFO would block.
-        std::error_code typeError;
-        if (!entries->is_regular_file(typeError))
+        if (!isRegularFile(*entry))
             continue;
-        ZnCXString name(entries->path().filename().string());
+        ZnCXString name(entry->d_name);
         if (name.length() < 3 || name.tail(3).compareWith("itf") != 0)
             continue;
         std::string content;
