@@ -1318,15 +1318,12 @@ KsCItfParser::~KsCItfParser() {
         itf::release(block);
 }
 
-/* Null when no memory is left: the generated parser then reports its stack as exhausted. */
+/* Exhausted memory is thrown on like anywhere else in the module and becomes an internal
+   error; the parser's own report would call it a stack overflow at a place that has none. */
 void* KsCItfParser::allocateStack(std::size_t size) {
     for (void*& slot : stackBlocks_) {
         if (!slot) {
-            try {
-                slot = itf::allocate(size);
-            } catch (const std::bad_alloc&) {
-                return nullptr;
-            }
+            slot = itf::allocate(size);
             return slot;
         }
     }
