@@ -48,9 +48,15 @@ void reportInternalError(const char* place, int site, std::source_location where
     std::snprintf(KsCCodeGenMessage::MSG_Buffer, KsCCodeGenMessage::MSG_BufferSize,
                   "Internal error. Error code: %s %d. Contact Zandor's technical support team.",
                   orNull(place), site);
-    if (KsCMessageServer* server = KsCMessageServer::getMessageServer())
-        server->putMessage(ERR_INTERNAL_ERROR, 10007, nullptr, "General Messages",
-                           KsCCodeGenMessage::MSG_Buffer);
+    // The last word of a failed run, mostly said in a catch handler: a message server that
+    // cannot take it (out of memory itself) must not turn it into an exception into the host,
+    // which learns of the failure from the result then.
+    try {
+        if (KsCMessageServer* server = KsCMessageServer::getMessageServer())
+            server->putMessage(ERR_INTERNAL_ERROR, 10007, nullptr, "General Messages",
+                               KsCCodeGenMessage::MSG_Buffer);
+    } catch (...) {
+    }
 }
 
 bool KsCItfMessages::init(KsCItfSrcRefServer* srcRefServer, KsCItfFactory* factory) {

@@ -39,5 +39,6 @@ void reportTestFrameError(const char* text);
 void reportTestFrameWarning(const char* text);
 // Internal error 10007, naming the reporting class (or parser source) and a site number of
 // its own; with the host's ShowInternalInfo on, a debug report goes to standard error first.
+// Never throws: a message server that fails to take the message leaves it unsaid.
 void reportInternalError(const char* place, int site,
                          std::source_location where = std::source_location::current());

@@ -1,5 +1,6 @@
 #include "ItfTypeNameRegistry/KsCItfTypeNameRegistry.h"
 
+#include "ItfBase/KsCItfDdPath.h"
 #include "ItfHostInterface/KS_DataDictionary.h"
 #include "ItfHostInterface/KS_DataTypeServer.h"
 #include "ItfHostInterface/KS_Dump.h"
@@ -85,12 +86,10 @@ bool KsCItfTypeNameRegistry::loadSubtree(const znddapi::ZNCDDObject& start, int 
         const bool noted = KS_DataDictionary::isValidDdHandle(child.GetNextSibling().GetHandle());
         znddapi::ZNCDDTypedefGroup group;
         if (group.ConnectToDDObject(child.GetHandle()) == 0) {
-            char* groupPath = nullptr;
-            int length = 0;
-            if (child.GetPath(&groupPath, &length) != 0 || !groupPath)
+            const KsCItfDdPath groupPath(child);
+            if (!groupPath.valid())
                 return false;
-            std::string name(nameOf(groupPath));
-            znddapi::DDAPIHeapFree(groupPath);
+            std::string name(nameOf(groupPath.text()));
             znddapi::DDHandle first = child.GetHandle();
             if (auto found = firstOfName.find(name); found != firstOfName.end())
                 first = found->second;

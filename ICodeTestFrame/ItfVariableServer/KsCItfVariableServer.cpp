@@ -2,6 +2,7 @@
 
 #include "ItfAdditionalInfo/KsCItfAdditionalInfoEvaluator.h"
 #include "ItfAdditionalInfo/KsCItfSymbolInfo.h"
+#include "ItfBase/KsCItfDdPath.h"
 #include "ItfDataType/KsCItfSymbolDbObjVisitor.h"
 #include "ItfHostInterface/KS_CodeModel.h"
 #include "ItfHostInterface/KS_DataDictionary.h"
@@ -448,12 +449,10 @@ bool collectPaths(const ZnCXString& path, Paths& paths) {
             stack.push_back({child, child.GetFirstChild()});
             continue;
         }
-        char* buffer = nullptr;
-        int length = 0;
-        if (top.object.GetPath(&buffer, &length) != 0 || !buffer)
+        const KsCItfDdPath objectPath(top.object);
+        if (!objectPath.valid())
             return false;
-        paths.push_back(ZnCXString(buffer, static_cast<std::size_t>(length)));
-        znddapi::DDAPIHeapFree(buffer);
+        paths.push_back(ZnCXString(objectPath.text()));
         stack.pop_back();
     }
     return true;
