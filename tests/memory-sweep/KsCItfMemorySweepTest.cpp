@@ -47,12 +47,17 @@ private:
     std::filesystem::path previous_ = std::filesystem::current_path();
 };
 
-// Whether the text is the internal error of a site that turns exhausted memory into one: the
-// factory making the control object, the control object's init and its run.
-bool isExhaustionSite(const std::string& text) {
+// Whether the message is the internal error of a site that turns exhausted memory into one
+// (the factory making the control object, the control object's init and its run), or the
+// parser's own report of stacks it could not grow, at the place of the file where it stopped.
+bool isExhaustionMessage(const KsCHostMessage& message) {
+    if (message.number == 38000)
+        return message.text.starts_with("ICode test frame error: Syntax error in file ") &&
+               message.text.ends_with(": Not enough space for parser stacks");
     for (const char* site : {"KsCIvToCvTestFactory 100", "KsCItfControl 101", "KsCItfControl 102"})
-        if (text == std::string("Internal error. Error code: ") + site +
-                        ". Contact Zandor's technical support team.")
+        if (message.number == 10007 && message.text == std::string("Internal error. Error code: ") +
+                                                           site +
+                                                           ". Contact Zandor's technical support team.")
             return true;
     return false;
 }
@@ -73,10 +78,16 @@ std::string deviation(const ItfSweepOutcome& run, bool heard) {
         return run.messages.empty() ? wrong : wrong + " messages without a module;";
     if (run.run)
         wrong += " the run succeeded;";
-    if (run.messages.size() != (heard ? 1u : 0u))
+    // A file parsed again for its translation that meets the parser's report adds the run's
+    // internal error for a second parse that failed.
+    const bool secondParse =
+        run.messages.size() == 2 && run.messages[0].number == 38000 &&
+        run.messages[1].text == "Internal error. Error code: KsCItfControl 104. Contact Zandor's "
+                                "technical support team.";
+    if (run.messages.size() != (heard ? 1u : 0u) && !secondParse)
         wrong += " " + std::to_string(run.messages.size()) + " messages;";
     for (const KsCHostMessage& message : run.messages)
-        if (message.number != 10007 || !isExhaustionSite(message.text))
+        if (!isExhaustionMessage(message) && !(secondParse && &message == &run.messages[1]))
             wrong += " message " + std::to_string(message.number) + " \"" + message.text + "\";";
     if (run.exit != run.controlMade)
         wrong += run.exit ? " exit succeeded without a control object;" : " exit failed;";
