@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -114,6 +115,11 @@ struct SweepCase {
     // False: every file is parsed a second time for its translation.
     bool keepTrees;
 };
+
+// gtest names the case by it instead of dumping its bytes.
+void PrintTo(const SweepCase& sweep, std::ostream* out) {
+    *out << sweep.name;
+}
 
 // The suite runs clean, so the message server records nothing before the failure: when only
 // the k-th allocation fails, the server's recording of the internal error never is that one.
