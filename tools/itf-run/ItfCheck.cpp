@@ -2,6 +2,7 @@
 
 #include "ItfRunReport.h"
 #include "ItfUnifiedDiff.h"
+#include "KsCHostLineText.h"
 
 #include <filesystem>
 #include <fstream>
@@ -24,9 +25,9 @@ struct Suite {
     std::optional<KsCHostConfig> config;
 };
 
-// A path as the output shows it, under the name the user gave.
+// A path as the output shows it, under the name the user gave, on one line.
 std::string shown(const std::string& name, const char* file) {
-    return (fs::path(name) / kExpectedFolder / file).string();
+    return lineText((fs::path(name) / kExpectedFolder / file).string());
 }
 
 bool readFile(const fs::path& path, std::string& text) {
@@ -54,7 +55,7 @@ bool prepare(const ItfCheckRequest& request, std::vector<Suite>& suites, std::FI
         std::error_code ec;
         Suite suite{name, fs::absolute(name, ec), std::nullopt};
         if (ec || !fs::is_directory(suite.directory, ec)) {
-            std::fprintf(err, "itf-run: not a directory: %s\n", name.c_str());
+            std::fprintf(err, "itf-run: not a directory: %s\n", lineText(name).c_str());
             ok = false;
             continue;
         }
@@ -131,11 +132,12 @@ int runCheck(const ItfCheckRequest& request, const KsCHostConfig& defaultConfig,
     int passed = 0, failed = 0;
     bool writeFailed = false;
     for (const Suite& suite : suites) {
+        std::string name = lineText(suite.name);
         ItfSuiteRun run;
         std::string error;
         if (!runItf(suite.directory, suite.config ? *suite.config : defaultConfig, settings, run,
                     error)) {
-            std::fprintf(out, "FAIL: %s\n%s\n", suite.name.c_str(), error.c_str());
+            std::fprintf(out, "FAIL: %s\n%s\n", name.c_str(), lineText(error).c_str());
             ++failed;
             continue;
         }
@@ -143,11 +145,11 @@ int runCheck(const ItfCheckRequest& request, const KsCHostConfig& defaultConfig,
         std::string leak = leakText(run);
         if (request.update) {
             if (update(suite, messages, run.listing, err))
-                std::fprintf(out, "updated %s\n", suite.name.c_str());
+                std::fprintf(out, "updated %s\n", name.c_str());
             else
                 writeFailed = true;
             if (!leak.empty()) {
-                std::fprintf(out, "%s: %s\n", suite.name.c_str(), leak.c_str());
+                std::fprintf(out, "%s: %s\n", name.c_str(), leak.c_str());
                 ++failed;
             }
             continue;
@@ -158,10 +160,10 @@ int runCheck(const ItfCheckRequest& request, const KsCHostConfig& defaultConfig,
         if (!leak.empty())
             report += leak + "\n";
         if (report.empty()) {
-            std::fprintf(out, "PASS: %s\n", suite.name.c_str());
+            std::fprintf(out, "PASS: %s\n", name.c_str());
             ++passed;
         } else {
-            std::fprintf(out, "FAIL: %s\n%s", suite.name.c_str(), report.c_str());
+            std::fprintf(out, "FAIL: %s\n%s", name.c_str(), report.c_str());
             ++failed;
         }
     }

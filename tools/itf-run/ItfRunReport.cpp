@@ -1,6 +1,7 @@
 #include "ItfRunReport.h"
 
 #include "KsCHostICodePrinter.h"
+#include "KsCHostLineText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -13,7 +14,7 @@ std::string messageLines(const std::vector<KsCHostMessage>& messages) {
         text += ' ';
         text += std::to_string(m.number);
         text += ": ";
-        text += m.text;
+        appendLineText(text, m.text);
         text += '\n';
     }
     return text;

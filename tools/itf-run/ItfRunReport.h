@@ -10,6 +10,8 @@ class KsCHostCodeModel;
 #include <vector>
 
 // Every message as a line: severity word, number, text ("error 38000: ICode test frame ...").
+// The text is the module's, with the backslash and control characters escaped C-style, so that
+// what a test file names (its file name) cannot start a line of its own.
 std::string messageLines(const std::vector<KsCHostMessage>& messages);
 // The message lines on `err`, the ICode listing on `out`.
 void writeTextReport(const ItfSuiteRun& run, std::FILE* out, std::FILE* err);

@@ -6,6 +6,7 @@
 #include "ItfRunReport.h"
 #include "ItfRunSession.h"
 #include "KsCHostConfig.h"
+#include "KsCHostLineText.h"
 
 #include <CLI/CLI.hpp>
 
@@ -40,7 +41,7 @@ int runOnce(const Arguments& args, const KsCHostConfig& config) {
     std::string directory = args.directories.empty() ? "." : args.directories.front();
     std::error_code ec;
     if (!std::filesystem::is_directory(directory, ec))
-        return usageError("not a directory: " + directory);
+        return usageError("not a directory: " + lineText(directory));
     if (!args.dumpTree.empty()) {
         std::filesystem::path dump = std::filesystem::absolute(args.dumpTree, ec);
         std::filesystem::create_directories(dump, ec);
