@@ -1,11 +1,14 @@
 #include "KsCHostConfig.h"
 
 #include "KsCHostDataTypeServer.h"
+#include "KsCHostLineText.h"
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
-#include <sstream>
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <unordered_set>
 
 namespace {
@@ -55,11 +58,36 @@ public:
     bool end_object() override { return close(); }
     bool start_array(std::size_t) override { return open(json::array()); }
     bool end_array() override { return close(); }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+    bool parse_error(std::size_t position, const std::string&,
+                     const nlohmann::detail::exception& error) override {
+        errorPosition_ = position;
+        errorText_ = error.what();
         return false;
     }
 
     const std::string& duplicate() const { return duplicate_; }
+    // Where the text stopped being JSON ("line 2, column 7") and why, without the library's
+    // prefixes; the library's own text carries no line for every error (a number overflow).
+    // The position counts the characters read, the end of the text as one: the last of them is
+    // the one that did not fit, and its line and column are shown.
+    std::string syntaxError(std::string_view text) const {
+        std::size_t last = std::min(errorPosition_, text.size() + 1);
+        last = last > 0 ? last - 1 : 0;
+        std::size_t line = 1, lineStart = 0;
+        for (std::size_t i = 0; i < last; ++i)
+            if (text[i] == '\n') {
+                ++line;
+                lineStart = i + 1;
+            }
+        std::string why = errorText_;
+        if (std::size_t tag = why.find("] "); tag != std::string::npos)
+            why.erase(0, tag + 2);
+        if (why.rfind("parse error", 0) == 0)
+            if (std::size_t colon = why.find(": "); colon != std::string::npos)
+                why.erase(0, colon + 2);
+        return "line " + std::to_string(line) + ", column " + std::to_string(last - lineStart + 1) +
+               ": not a valid JSON document: " + why;
+    }
 
 private:
     // An open object or array; for an object its latest key and that key's member, whose value
@@ -108,14 +136,17 @@ private:
     json& document_;
     std::vector<Level> levels_;
     std::string duplicate_;
+    std::size_t errorPosition_ = 0;
+    std::string errorText_;
 };
 
 struct Reader {
     KsCHostConfig& config;
     std::string& error;
 
+    // Names and keys of the document may hold any character: the message stays one line.
     bool fail(const std::string& where, const std::string& what) {
-        error = "host configuration: " + where + ": " + what;
+        error = lineText("host configuration: " + where + ": " + what);
         return false;
     }
 
@@ -568,14 +599,18 @@ int KsCHostConfig::findPath(std::string_view path) const {
 }
 
 bool KsCHostConfig::parse(std::string_view text, KsCHostConfig& config, std::string& error) {
+    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos)
+        return error = "host configuration: the document is empty: a configuration is a JSON "
+                       "object, {} at least",
+               false;
     json document;
     DocumentBuilder builder(document);
     if (!json::sax_parse(text, &builder))
-        return error = "host configuration: not a valid JSON document", false;
+        return error = lineText("host configuration: " + builder.syntaxError(text)), false;
     if (!document.is_object())
         return error = "host configuration: the document must be a JSON object", false;
     if (!builder.duplicate().empty())
-        return error = "host configuration: " + builder.duplicate(), false;
+        return error = lineText("host configuration: " + builder.duplicate()), false;
     config = KsCHostConfig{};
     config.ddObjects.push_back(KsCHostDDObject{});
     Reader reader{config, error};
@@ -609,12 +644,30 @@ bool KsCHostConfig::parse(std::string_view text, KsCHostConfig& config, std::str
 }
 
 bool KsCHostConfig::load(const std::string& fileName, KsCHostConfig& config, std::string& error) {
-    std::ifstream file(fileName, std::ios::binary);
-    if (!file)
-        return error = "cannot read the host configuration " + fileName, false;
-    std::ostringstream text;
-    text << file.rdbuf();
-    return parse(text.str(), config, error);
+    // Read with the C library, whose errno says why a read failed: a folder opens but cannot
+    // be read, and a stream would take it for an empty file.
+    std::string text;
+    int failure = 0;
+    errno = 0;
+    if (std::FILE* file = std::fopen(fileName.c_str(), "rb")) {
+        char buffer[65536];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+            text.append(buffer, n);
+        if (std::ferror(file))
+            failure = errno ? errno : EIO;
+        std::fclose(file);
+    } else {
+        failure = errno ? errno : ENOENT;
+    }
+    if (failure)
+        return error = lineText(fileName +
+                                ": cannot read the host configuration: " + std::strerror(failure)),
+               false;
+    if (parse(text, config, error))
+        return true;
+    error = lineText(fileName) + ": " + error;
+    return false;
 }
 
 KsCHostConfig KsCHostConfig::embeddedDefault() {

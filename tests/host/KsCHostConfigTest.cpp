@@ -410,4 +410,42 @@ TEST(KsCHostConfigTest, TheDocumentedExampleIsValid) {
     EXPECT_NE(model.dataTypeServer().find("struct Position"), nullptr);
 }
 
+// What is not JSON is refused with the line and column where reading stopped; nothing of the
+// document, whatever bytes it holds, starts a second line of the message.
+TEST(KsCHostConfigTest, RefusesWhatIsNoJsonSayingWhere) {
+    struct Case {
+        std::string json;
+        std::string start; // the message begins with this
+        std::string says;
+    } cases[] = {
+        {"", "host configuration: the document is empty: ", "a JSON object, {} at least"},
+        {" \n\t\r\n", "host configuration: the document is empty: ", "a JSON object"},
+        {"{\n  \"scalings\": [\n    {\"key\": \"K\", \"lsb\": x}\n  ]\n}",
+         "host configuration: line 3, column 25: not a valid JSON document: ", "invalid literal"},
+        {R"({"a": 1,})", "host configuration: line 1, column 9: not a valid JSON document: ",
+         "expected string literal"},
+        {"{}\n{}", "host configuration: line 2, column 1: not a valid JSON document: ",
+         "expected end of input"},
+        {"[[[", "host configuration: line 1, column 4: not a valid JSON document: ",
+         "unexpected end of input"},
+        // The library's message for a number too large for a double carries no line.
+        {"{\"scalings\": [{\"key\": \"K\",\n \"lsb\": 1e400, \"offset\": 0}]}",
+         "host configuration: line 2, column ", "number overflow parsing '1e400'"},
+        {"{\"a\nb\": 1}",
+         "host configuration: line 1, column 4: not a valid JSON document: ", "control character"},
+        {"{\"a\xff\": 1}",
+         "host configuration: line 1, column 4: not a valid JSON document: ", "ill-formed UTF-8"},
+        {"{\"key\\n\": 1, \"key\\n\": 2}", "host configuration: the key \"key\\n\" appears twice",
+         ""},
+    };
+    for (const Case& c : cases) {
+        KsCHostConfig config;
+        std::string error;
+        EXPECT_FALSE(KsCHostConfig::parse(c.json, config, error)) << c.json;
+        EXPECT_EQ(error.substr(0, c.start.size()), c.start) << error;
+        EXPECT_NE(error.find(c.says, c.start.size()), std::string::npos) << error;
+        EXPECT_EQ(error.find_first_of(std::string("\n\r\0", 3)), std::string::npos) << error;
+    }
+}
+
 } // namespace

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -30,6 +31,11 @@ std::string readText(const fs::path& path) {
     return text.str();
 }
 
+bool runsAsRoot() {
+    return ::geteuid() == 0;
+}
+
+const char* const kValidFile = "sint16 x;\nsint16 f(sint16 a)\n{\n    sint32 sum = 0;\n}\n";
 const char* const kSyntaxError = "int f() { x = ; }\n";
 
 class ItfRunHostileTest : public ::testing::Test {
@@ -54,6 +60,53 @@ protected:
     ItfTempDir root;
     ItfTempDir scratch;
 };
+
+TEST_F(ItfRunHostileTest, ConfigurationFilesThatCannotBeReadAreOneLineAndStatusTwo) {
+    folder("tests", {{"a.itf", kValidFile}});
+    folder("folder.json", {});
+    root.write("plain.txt", "{}");
+    struct Case {
+        std::string args;
+        std::string err;
+    } cases[] = {
+        {"--dd missing.json tests",
+         "itf-run: missing.json: cannot read the host configuration: No such file or directory\n"},
+        // A folder opens as a file does; only reading it fails.
+        {"--dd folder.json tests",
+         "itf-run: folder.json: cannot read the host configuration: Is a directory\n"},
+        {"--dd plain.txt/host.json tests",
+         "itf-run: plain.txt/host.json: cannot read the host configuration: Not a directory\n"},
+        // An empty name used to mean the embedded default.
+        {"--dd '' tests",
+         "itf-run: --dd needs a file name; without --dd the embedded default applies\n"},
+    };
+    for (const Case& c : cases) {
+        auto r = itfRun(c.args);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_EQ(r.out, "") << c.args;
+        EXPECT_EQ(r.err, c.err) << c.args;
+    }
+    // A suite's host.json that is a folder is no configuration either.
+    folder("suite", {{"a.itf", kValidFile}});
+    folder("suite/host.json", {});
+    auto check = itfRun("--check --update suite");
+    EXPECT_EQ(check.status, 2);
+    EXPECT_EQ(check.err, "itf-run: suite/host.json: cannot read the host configuration: Is a "
+                         "directory\n");
+    EXPECT_FALSE(fs::exists(root.path() / "suite/expected"));
+}
+
+TEST_F(ItfRunHostileTest, AConfigurationWithoutReadPermissionIsOneLine) {
+    if (runsAsRoot())
+        GTEST_SKIP() << "root reads every file";
+    folder("tests", {{"a.itf", kValidFile}});
+    root.write("locked.json", "{}");
+    fs::permissions(root.path() / "locked.json", fs::perms::none);
+    auto r = itfRun("--dd locked.json tests");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "itf-run: locked.json: cannot read the host configuration: Permission "
+                     "denied\n");
+}
 
 // A test file's name reaches the messages ("Syntax error in file NAME"). Written as it is, a
 // newline in it would start a report line that no message made.

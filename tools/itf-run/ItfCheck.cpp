@@ -61,13 +61,13 @@ bool prepare(const ItfCheckRequest& request, std::vector<Suite>& suites, std::FI
         }
         fs::path hostFile = suite.directory / kHostConfigFile;
         if (fs::exists(hostFile, ec)) {
+            // Named as the user named the suite; no run has changed the directory yet.
             KsCHostConfig config;
             std::string why;
-            if (KsCHostConfig::load(hostFile.string(), config, why))
+            if (KsCHostConfig::load((fs::path(name) / kHostConfigFile).string(), config, why))
                 suite.config = std::move(config);
             else {
-                std::fprintf(err, "itf-run: %s: %s\n",
-                             (fs::path(name) / kHostConfigFile).string().c_str(), why.c_str());
+                std::fprintf(err, "itf-run: %s\n", why.c_str());
                 ok = false;
             }
         }

@@ -84,8 +84,8 @@ int main(int argc, char** argv) {
     app.add_option("--format", args.format, "Output format")
         ->check(CLI::IsMember({"text", "json"}))
         ->default_str("text");
-    app.add_option("--dd", args.configFile,
-                   "Host configuration (JSON); the embedded default without it");
+    CLI::Option* dd = app.add_option("--dd", args.configFile,
+                                     "Host configuration (JSON); the embedded default without it");
     app.add_option("--default-level", args.defaultLevel,
                    "Default operation level: 0 scaled, 1 unscaled, 2 code")
         ->check(CLI::Range(0, 2));
@@ -116,6 +116,11 @@ int main(int argc, char** argv) {
         return usageError("--check reports as text; --format json does not apply");
     if (!args.check && args.directories.size() > 1)
         return usageError("one DIR at most (several suites need --check)");
+
+    // An empty name is no file: taking it for the default would run with a host the user did
+    // not ask for.
+    if (dd->count() > 0 && args.configFile.empty())
+        return usageError("--dd needs a file name; without --dd the embedded default applies");
 
     KsCHostConfig config;
     std::string error;
