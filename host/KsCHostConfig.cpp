@@ -9,6 +9,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
+#include <limits>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace {
@@ -20,6 +23,18 @@ constexpr int kMaxDepth = 64;
 
 std::string inQuotes(const std::string& text) {
     return "\"" + text + "\"";
+}
+
+// A refused value as a message names it: a number as written, anything else by its kind, so that
+// a large array or object does not end up in the message.
+std::string shown(const json& value) {
+    if (value.is_number())
+        return value.dump();
+    if (value.is_null())
+        return "null";
+    if (value.is_array() || value.is_object())
+        return std::string("an ") + value.type_name();
+    return std::string("a ") + value.type_name();
 }
 
 std::string indexed(const std::string& list, std::size_t index) {
@@ -181,15 +196,47 @@ struct Reader {
         return true;
     }
 
+    // An integer from `low` to `high`; a number written with a fraction or an exponent is no
+    // integer, and what does not fit is refused rather than cut to the target's width.
+    bool integer(const json& value, const char* key, const std::string& where, long long low,
+                 long long high, int& out) {
+        bool fits = false;
+        if (value.is_number_unsigned())
+            fits = value.get<unsigned long long>() <= static_cast<unsigned long long>(high) &&
+                   (low <= 0 ||
+                    value.get<unsigned long long>() >= static_cast<unsigned long long>(low));
+        else if (value.is_number_integer())
+            fits = value.get<long long>() >= low && value.get<long long>() <= high;
+        if (!fits)
+            return fail(where, inQuotes(key) + " must be an integer from " + std::to_string(low) +
+                                   " to " + std::to_string(high) + ", not " + shown(value));
+        out = static_cast<int>(value.get<long long>());
+        return true;
+    }
+
     // An optional positive integer member; 0 when absent.
     bool optionalCount(const json& node, const char* key, const std::string& where, int& out) {
         auto found = node.find(key);
         if (found == node.end())
             return true;
-        if (!found->is_number_integer() || found->get<long long>() < 1 ||
-            found->get<long long>() > (1 << 24))
-            return fail(where, inQuotes(key) + " must be an integer from 1 to 16777216");
-        out = found->get<int>();
+        return integer(*found, key, where, 1, 1 << 24, out);
+    }
+
+    // Every key of `node` must be one of `known`: a misspelt key would otherwise be passed over
+    // and its value silently not apply.
+    bool knownKeys(const json& node, const std::string& where,
+                   std::initializer_list<std::string_view> known) {
+        for (const auto& [key, value] : node.items()) {
+            bool found = false;
+            for (std::string_view name : known)
+                found = found || key == name;
+            if (found)
+                continue;
+            std::string list;
+            for (std::string_view name : known)
+                list += (list.empty() ? "" : ", ") + std::string(name);
+            return fail(where, "unknown key " + inQuotes(key) + " (known: " + list + ")");
+        }
         return true;
     }
 
@@ -273,17 +320,41 @@ struct Reader {
         bool inVariable = isVariable(config, parent);
         if (inVariable && object.kind != KsCHostDDObject::Kind::Variable)
             return fail(object.path, "the components of a variable must be variables");
+        bool known = false;
+        switch (object.kind) {
+        case KsCHostDDObject::Kind::Object:
+        case KsCHostDDObject::Kind::TypedefGroup:
+            known = knownKeys(node, object.path, {"name", "kind", "children"});
+            break;
+        case KsCHostDDObject::Kind::Typedef:
+            known = knownKeys(node, object.path, {"name", "kind", "baseType", "type"});
+            break;
+        case KsCHostDDObject::Kind::Variable:
+            known = knownKeys(node, object.path,
+                              {"name", "kind", "type", "class", "width", "rows", "columns",
+                               "scaling", "children"});
+            break;
+        }
+        if (!known)
+            return false;
         if (object.kind == KsCHostDDObject::Kind::Typedef) {
             auto base = node.find("baseType");
-            if (base == node.end() || !base->is_number_integer())
+            if (base == node.end())
                 return fail(object.path, "a typedef needs an integer \"baseType\"");
-            object.baseType = base->get<int>();
-            if (!optionalString(node, "type", object.path, object.type))
+            if (!integer(*base, "baseType", object.path, std::numeric_limits<int>::min(),
+                         std::numeric_limits<int>::max(), object.baseType))
                 return false;
-            if (!object.type.empty() && !KsCHostDataTypeServer::isRepresentation(object.type))
-                return fail(object.path, "unknown \"type\" " + inQuotes(object.type) +
-                                             " (int8, uint8, int16, uint16, int32, uint32, "
-                                             "int64, uint64, bool, float32, float64)");
+            // An empty "type" is no representation either: taking it for an absent one would
+            // leave the typedef unknown to the host without a word.
+            if (auto type = node.find("type"); type != node.end()) {
+                if (!type->is_string())
+                    return fail(object.path, "\"type\" must be a string");
+                object.type = type->get<std::string>();
+                if (!KsCHostDataTypeServer::isRepresentation(object.type))
+                    return fail(object.path, "unknown \"type\" " + inQuotes(object.type) +
+                                                 " (int8, uint8, int16, uint16, int32, uint32, "
+                                                 "int64, uint64, bool, float32, float64)");
+            }
         } else if (object.kind == KsCHostDDObject::Kind::Variable) {
             if (!readVariable(node, object, !inVariable))
                 return false;
@@ -337,6 +408,8 @@ struct Reader {
             std::string where = indexed("scalings", i);
             if (!node.is_object())
                 return fail(where, "a scaling must be a JSON object");
+            if (!knownKeys(node, where, {"key", "lsb", "offset"}))
+                return false;
             KsCHostScalingConfig s;
             bool lsbPerElement = false, offsetPerElement = false;
             if (!requiredString(node, "key", where, s.key) ||
@@ -367,6 +440,8 @@ struct Reader {
             std::string where = indexed(key, i);
             if (!node.is_object())
                 return fail(where, "a class must be a JSON object");
+            if (!knownKeys(node, where, {"name", "scope", "static", "macro", "file"}))
+                return false;
             KsCHostClassConfig c;
             std::string scope;
             if (!requiredString(node, "name", where, c.name) ||
@@ -451,6 +526,9 @@ struct Reader {
             std::string where = indexed(key, i);
             if (!node.is_object())
                 return fail(where, "must be a JSON object");
+            // "parameters" of a model symbol is refused below with its own reason.
+            if (!knownKeys(node, where, {"name", "type", "module", "class", "parameters"}))
+                return false;
             KsCHostModelSymbolConfig s;
             if (!requiredString(node, "name", where, s.name) ||
                 !requiredString(node, "type", where, s.type) ||
@@ -472,6 +550,8 @@ struct Reader {
                     std::string at = indexed(where + ".parameters", p);
                     if (!parameter.is_object())
                         return fail(at, "a parameter must be a JSON object");
+                    if (!knownKeys(parameter, at, {"name", "type"}))
+                        return false;
                     KsCHostParameterConfig c;
                     if (!requiredString(parameter, "name", at, c.name) ||
                         !requiredString(parameter, "type", at, c.type))
@@ -527,7 +607,27 @@ struct Reader {
             if (!object.scaling.empty() && !scalingKeys.contains(object.scaling))
                 return fail(object.path, "no scaling has the key " + inQuotes(object.scaling));
         }
+        // The host's data type server knows a typedef by its name as well as by its path: a name
+        // that typedefs of different types share, or one of the host's own types, would find
+        // the other type without a word. Typedefs of one name and one type find the same.
         KsCHostDataTypeServer types;
+        std::unordered_map<std::string_view, const KsCHostDDObject*> typedefNames;
+        for (const KsCHostDDObject& object : config.ddObjects) {
+            if (object.kind != KsCHostDDObject::Kind::Typedef || object.type.empty())
+                continue;
+            if (!KsCHostConfig::isCIdentifier(object.name))
+                return fail(object.path, "the name of a typedef with a type must be a C "
+                                         "identifier, as the test files write it");
+            if (types.find(object.name))
+                return fail(object.path,
+                            "the name " + inQuotes(object.name) + " is already a type of the host");
+            auto [first, added] = typedefNames.emplace(object.name, &object);
+            if (!added && first->second->type != object.type)
+                return fail(object.path, "a second typedef of the name " + inQuotes(object.name) +
+                                             " with another type: " + inQuotes(object.type) +
+                                             ", where " + first->second->path + " has " +
+                                             inQuotes(first->second->type));
+        }
         std::string where, what;
         if (!types.addConfiguredTypes(config, where, what))
             return fail(where, what);
@@ -614,6 +714,11 @@ bool KsCHostConfig::parse(std::string_view text, KsCHostConfig& config, std::str
     config = KsCHostConfig{};
     config.ddObjects.push_back(KsCHostDDObject{});
     Reader reader{config, error};
+    if (!reader.knownKeys(document, "the document",
+                          {"dataDictionary", "scalings", "variableClasses", "functionClasses",
+                           "defaultVariableClasses", "defaultFunctionClass", "variableClassKeys",
+                           "functionClassKeys", "modelFunctions", "modelSymbols"}))
+        return false;
     if (auto dd = document.find("dataDictionary"); dd != document.end()) {
         if (!dd->is_array())
             return reader.fail("/", "\"dataDictionary\" must be an array of objects");

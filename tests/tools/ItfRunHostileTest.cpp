@@ -61,6 +61,69 @@ protected:
     ItfTempDir scratch;
 };
 
+// Each configuration is refused the same way through --dd and as a suite's host.json: the
+// file's name as the user gave it, where in the document and why.
+TEST_F(ItfRunHostileTest, MalformedConfigurationsAreOneLineAndStatusTwo) {
+    auto repeat = [](const std::string& text, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i)
+            out += text;
+        return out;
+    };
+    const std::string typedefs = R"({"dataDictionary": [{"name": "T", "kind": "typedef", )";
+    struct Case {
+        std::string content;
+        std::string says; // what follows "FILE: host configuration: "
+    } cases[] = {
+        {"", "the document is empty: a configuration is a JSON object, {} at least"},
+        {"{\n  \"scalings\": [],\n  \"variableClasses\": x\n}",
+         "line 3, column 22: not a valid JSON document: syntax error while parsing value - "
+         "invalid literal; last read: '\"variableClasses\": x'"},
+        {"[]", "the document must be a JSON object"},
+        {R"({"scalings": {}})", "scalings: must be an array"},
+        {R"({"variableClasses": [{"name": "A", "scope": "global", "statik": true}]})",
+         "variableClasses[0]: unknown key \"statik\" (known: name, scope, static, macro, file)"},
+        {R"({"scalings": [{"key": "K", "lsb": 1, "offset": 0}, {"key": "K", "lsb": 2,
+             "offset": 0}]})",
+         "scalings[1]: a second scaling of the key \"K\""},
+        {R"({"scalings": [], "scalings": []})", "the key \"scalings\" appears twice"},
+        {R"({"functionClasses": [], "defaultFunctionClass": "Nope"})",
+         "defaultFunctionClass: no function class is named \"Nope\""},
+        {typedefs + R"("baseType": 4294967311, "type": "int16"}]})",
+         "/T: \"baseType\" must be an integer from -2147483648 to 2147483647, not 4294967311"},
+        {typedefs + R"("baseType": 3, "type": ""}]})",
+         "/T: unknown \"type\" \"\" (int8, uint8, int16, uint16, int32, uint32, int64, uint64, "
+         "bool, float32, float64)"},
+        {R"({"dataDictionary": [{"name": "A", "children": [{"name": "t", "kind": "typedef",
+             "baseType": 3, "type": "int16"}]}, {"name": "B", "children": [{"name": "t",
+             "kind": "typedef", "baseType": 5, "type": "int32"}]}]})",
+         "/B/t: a second typedef of the name \"t\" with another type: \"int32\", where /A/t has "
+         "\"int16\""},
+        {"{\"a\\nerror 1: forged\": 1, \"a\\nerror 1: forged\": 2}",
+         "the key \"a\\nerror 1: forged\" appears twice"},
+        {repeat("[", 100000) + repeat("]", 100000), "the document must be a JSON object"},
+        {repeat("{\"x\": ", 100000) + "0" + repeat("}", 100000),
+         "the document: unknown key \"x\" (known: dataDictionary, scalings, variableClasses, "
+         "functionClasses, defaultVariableClasses, defaultFunctionClass, variableClassKeys, "
+         "functionClassKeys, modelFunctions, modelSymbols)"},
+    };
+    folder("tests", {{"a.itf", kValidFile}});
+    for (const Case& c : cases) {
+        root.write("bad.json", c.content);
+        auto dd = itfRun("--dd bad.json tests");
+        EXPECT_EQ(dd.status, 2) << c.says;
+        EXPECT_EQ(dd.out, "") << c.says;
+        EXPECT_EQ(dd.err, "itf-run: bad.json: host configuration: " + c.says + "\n");
+
+        folder("suite", {{"a.itf", kValidFile}, {"host.json", c.content}});
+        auto check = itfRun("--check --update suite");
+        EXPECT_EQ(check.status, 2) << c.says;
+        EXPECT_EQ(check.out, "") << c.says;
+        EXPECT_EQ(check.err, "itf-run: suite/host.json: host configuration: " + c.says + "\n");
+        EXPECT_FALSE(fs::exists(root.path() / "suite/expected")) << c.says;
+    }
+}
+
 TEST_F(ItfRunHostileTest, ConfigurationFilesThatCannotBeReadAreOneLineAndStatusTwo) {
     folder("tests", {{"a.itf", kValidFile}});
     folder("folder.json", {});
