@@ -221,4 +221,76 @@ TEST_F(ItfRunHostileTest, ConfiguredNamesCannotForgeListingLines) {
               "G\\\t\x1b[2J\nerror 38000: forged");
 }
 
+// A report that did not reach its reader is no success, whatever the run answered; /dev/full
+// takes no byte.
+TEST_F(ItfRunHostileTest, ReportsThatCannotBeWrittenFailTheRun) {
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    folder("good", {{"a.itf", kValidFile}});
+    folder("bad", {{"a.itf", kSyntaxError}});
+    const std::string full = ": No space left on device\n";
+    const std::string badMessage = "error 38000: ICode test frame error: Syntax error in file a, "
+                                   "line 1, column 15: Syntax error\n";
+    struct Case {
+        std::string args;
+        int status;
+        std::string err;
+    } cases[] = {
+        {"--format json good >/dev/full", 2,
+         "itf-run: cannot write the report to standard output" + full},
+        {"--format json bad >/dev/full", 2,
+         "itf-run: cannot write the report to standard output" + full},
+        {"good >/dev/full", 2, "itf-run: cannot write the listing to standard output" + full},
+        // A run that leaves no ICode has no listing to lose.
+        {"bad >/dev/full", 1, badMessage},
+        // The expectations are written; the line that says so is not.
+        {"--check --update good >/dev/full", 2,
+         "itf-run: cannot write the check report to standard output" + full},
+        {"--check good >/dev/full", 2,
+         "itf-run: cannot write the check report to standard output" + full},
+    };
+    for (const Case& c : cases) {
+        auto r = itfRun(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args;
+        EXPECT_EQ(r.err, c.err) << c.args;
+    }
+    // Messages that cannot be written leave nowhere to say so; the status still does.
+    auto messages =
+        runCommand("cd " + root.path().string() + " && " + ITF_RUN_PATH + " bad 2>/dev/full");
+    EXPECT_EQ(messages.status, 2);
+    auto both = runCommand("cd " + root.path().string() + " && " + ITF_RUN_PATH +
+                           " good 2>/dev/full >/dev/full");
+    EXPECT_EQ(both.status, 2);
+}
+
+// --check --update continues with the other suites and ends with status 2, naming each file
+// or folder it could not write and why.
+TEST_F(ItfRunHostileTest, ExpectationsThatCannotBeWrittenAreOneLineEach) {
+    for (const char* suite : {"s1", "s2", "s3", "good"})
+        folder(suite, {{"a.itf", kSyntaxError}});
+    root.write("s1/expected", "a file where the folder belongs");
+    folder("s2/expected/messages.txt", {});
+    folder("s3/expected/icode.txt", {});
+    auto r = itfRun("--check --update s1 s2 s3 good");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "updated good\n");
+    EXPECT_EQ(r.err, "itf-run: cannot create s1/expected: Not a directory\n"
+                     "itf-run: cannot write s2/expected/messages.txt: Is a directory\n"
+                     "itf-run: cannot write s3/expected/icode.txt: Is a directory\n");
+    EXPECT_TRUE(fs::is_regular_file(root.path() / "good/expected/icode.txt"));
+}
+
+TEST_F(ItfRunHostileTest, ExpectationsInAFolderWithoutWritePermissionFail) {
+    if (runsAsRoot())
+        GTEST_SKIP() << "root writes into every folder";
+    folder("s", {{"a.itf", kSyntaxError}});
+    folder("s/expected", {});
+    fs::permissions(root.path() / "s/expected", fs::perms::owner_read | fs::perms::owner_exec);
+    auto r = itfRun("--check --update s");
+    fs::permissions(root.path() / "s/expected", fs::perms::owner_all);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "itf-run: cannot write s/expected/messages.txt: Permission denied\n");
+}
+
 } // namespace

@@ -1,9 +1,12 @@
 #include "ItfCheck.h"
 
+#include "ItfOutputStream.h"
 #include "ItfRunReport.h"
 #include "ItfUnifiedDiff.h"
 #include "KsCHostLineText.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -40,11 +43,19 @@ bool readFile(const fs::path& path, std::string& text) {
     return !in.bad();
 }
 
-bool writeFile(const fs::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    return bool(out);
+// Writes `text` to `path`; empty, or what could not be written and why.
+std::string writeFile(const fs::path& path, const std::string& text, const std::string& name) {
+    errno = 0;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return "cannot write " + name + ": " + std::strerror(errno != 0 ? errno : EIO);
+    ItfOutputStream stream(file, name);
+    stream.write(text);
+    bool written = stream.finish();
+    errno = 0;
+    if (std::fclose(file) != 0 && written)
+        return "cannot write " + name + ": " + std::strerror(errno != 0 ? errno : EIO);
+    return written ? "" : stream.failure();
 }
 
 // Every problem with the command line is found before any suite runs, so a usage error never
@@ -100,11 +111,19 @@ bool update(const Suite& suite, const std::string& messages, const std::string& 
     std::error_code ec;
     fs::path folder = suite.directory / kExpectedFolder;
     fs::create_directories(folder, ec);
-    if (ec || !writeFile(folder / kMessagesFile, messages) ||
-        !writeFile(folder / kListingFile, listing)) {
-        std::fprintf(err, "itf-run: cannot write the expectation files of %s\n",
-                     suite.name.c_str());
+    if (ec) {
+        std::fprintf(err, "itf-run: cannot create %s: %s\n",
+                     lineText((fs::path(suite.name) / kExpectedFolder).string()).c_str(),
+                     ec.message().c_str());
         return false;
+    }
+    for (const auto& [file, text] :
+         {std::pair{kMessagesFile, &messages}, {kListingFile, &listing}}) {
+        std::string why = writeFile(folder / file, *text, shown(suite.name, file));
+        if (!why.empty()) {
+            std::fprintf(err, "itf-run: %s\n", why.c_str());
+            return false;
+        }
     }
     return true;
 }
@@ -129,6 +148,7 @@ int runCheck(const ItfCheckRequest& request, const KsCHostConfig& defaultConfig,
 
     ItfRunSettings settings = request.settings;
     settings.wantListing = true;
+    ItfOutputStream report(out, "the check report to standard output");
     int passed = 0, failed = 0;
     bool writeFailed = false;
     for (const Suite& suite : suites) {
@@ -137,7 +157,7 @@ int runCheck(const ItfCheckRequest& request, const KsCHostConfig& defaultConfig,
         std::string error;
         if (!runItf(suite.directory, suite.config ? *suite.config : defaultConfig, settings, run,
                     error)) {
-            std::fprintf(out, "FAIL: %s\n%s\n", name.c_str(), lineText(error).c_str());
+            report.write("FAIL: " + name + "\n" + lineText(error) + "\n");
             ++failed;
             continue;
         }
@@ -145,31 +165,35 @@ int runCheck(const ItfCheckRequest& request, const KsCHostConfig& defaultConfig,
         std::string leak = leakText(run);
         if (request.update) {
             if (update(suite, messages, run.listing, err))
-                std::fprintf(out, "updated %s\n", name.c_str());
+                report.write("updated " + name + "\n");
             else
                 writeFailed = true;
             if (!leak.empty()) {
-                std::fprintf(out, "%s: %s\n", name.c_str(), leak.c_str());
+                report.write(name + ": " + leak + "\n");
                 ++failed;
             }
             continue;
         }
-        std::string report =
+        std::string differences =
             compare(suite, kMessagesFile, messages) + compare(suite, kListingFile, run.listing);
         // Every block must come back: a leak fails the suite as a wrong message would.
         if (!leak.empty())
-            report += leak + "\n";
-        if (report.empty()) {
-            std::fprintf(out, "PASS: %s\n", name.c_str());
+            differences += leak + "\n";
+        if (differences.empty()) {
+            report.write("PASS: " + name + "\n");
             ++passed;
         } else {
-            std::fprintf(out, "FAIL: %s\n%s", name.c_str(), report.c_str());
+            report.write("FAIL: " + name + "\n" + differences);
             ++failed;
         }
     }
     if (!request.update)
-        std::fprintf(out, "%d passed, %d failed\n", passed, failed);
-    std::fflush(out);
+        report.write(std::to_string(passed) + " passed, " + std::to_string(failed) + " failed\n");
+    // A report or an expectation that could not be written leaves the check without a result.
+    if (!report.finish()) {
+        std::fprintf(err, "itf-run: %s\n", report.failure().c_str());
+        return kUsageError;
+    }
     if (writeFailed)
         return kUsageError;
     return failed == 0 ? 0 : 1;

@@ -3,6 +3,7 @@
 // several suites with the expectations stored beside them.
 #include "ItfCheck.h"
 #include "ItfHostInterface/KS_Dump.h"
+#include "ItfOutputStream.h"
 #include "ItfRunReport.h"
 #include "ItfRunSession.h"
 #include "KsCHostConfig.h"
@@ -56,21 +57,32 @@ int runOnce(const Arguments& args, const KsCHostConfig& config) {
     settings.showInternalInfo = args.showInternalInfo;
     settings.dumpTree = !args.dumpTree.empty();
     settings.wantListing = args.format == "text";
-    if (args.format == "json")
-        settings.withModel = [](const ItfSuiteRun& run, const KsCHostCodeModel& model) {
-            writeJsonReport(run, model, stdout);
+    bool json = args.format == "json";
+    ItfOutputStream out(stdout,
+                        json ? "the report to standard output" : "the listing to standard output");
+    ItfOutputStream err(stderr, "the messages to standard error");
+    if (json)
+        settings.withModel = [&out](const ItfSuiteRun& run, const KsCHostCodeModel& model) {
+            writeJsonReport(run, model, out);
         };
     ItfSuiteRun run;
     std::string error;
     if (!runItf(directory, config, settings, run, error))
         return usageError(error);
 
-    if (args.format == "text")
-        writeTextReport(run, stdout, stderr);
+    if (!json)
+        writeTextReport(run, out, err);
     std::string leak = leakText(run);
     if (!leak.empty())
-        std::fprintf(stderr, "itf-run: %s\n", leak.c_str());
-    return run.outcome.succeeded() ? 0 : 1;
+        err.write("itf-run: " + leak + "\n");
+    // What the run could not write is an error of the run, whatever the module answered.
+    int status = run.outcome.succeeded() ? 0 : 1;
+    for (ItfOutputStream* stream : {&out, &err})
+        if (!stream->finish()) {
+            usageError(stream->failure());
+            status = kUsageError;
+        }
+    return status;
 }
 
 } // namespace
