@@ -293,4 +293,54 @@ TEST_F(ItfRunHostileTest, ExpectationsInAFolderWithoutWritePermissionFail) {
     EXPECT_EQ(r.err, "itf-run: cannot write s/expected/messages.txt: Permission denied\n");
 }
 
+// The dump folder is checked before the run; a page that fails all the same is reported after
+// it, with the rest of the report in place.
+TEST_F(ItfRunHostileTest, DumpsThatCannotBeWrittenAreOneLineAndStatusTwo) {
+    folder("tests", {{"a.itf", kValidFile}});
+    root.write("plain.txt", "");
+    struct Case {
+        std::string args;
+        std::string err;
+    } cases[] = {
+        {"--dump-tree plain.txt/sub tests",
+         "itf-run: cannot create the dump folder plain.txt/sub: Not a directory\n"},
+        {"--dump-tree plain.txt tests",
+         "itf-run: cannot create the dump folder plain.txt: Not a directory\n"},
+        {"--dump-tree '' tests", "itf-run: --dump-tree needs a folder name\n"},
+    };
+    for (const Case& c : cases) {
+        auto r = itfRun(c.args);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_EQ(r.out, "") << c.args;
+        EXPECT_EQ(r.err, c.err) << c.args;
+    }
+
+    auto plain = itfRun("tests");
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    folder("pages/ItfApplication.html", {});
+    auto r = itfRun("--dump-tree pages tests");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, plain.out);
+    EXPECT_EQ(r.err, "itf-run: cannot write the tree dump page " +
+                         (root.path() / "pages/ItfApplication.html").string() +
+                         ": Is a directory\n");
+    int pages = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(root.path() / "pages"))
+        ++pages;
+    EXPECT_GT(pages, 30) << "the other pages are written";
+}
+
+TEST_F(ItfRunHostileTest, ADumpFolderWithoutWritePermissionFailsBeforeTheRun) {
+    if (runsAsRoot())
+        GTEST_SKIP() << "root writes into every folder";
+    folder("tests", {{"a.itf", kValidFile}});
+    folder("pages", {});
+    fs::permissions(root.path() / "pages", fs::perms::owner_read | fs::perms::owner_exec);
+    auto r = itfRun("--dump-tree pages tests");
+    fs::permissions(root.path() / "pages", fs::perms::owner_all);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "itf-run: cannot write into the dump folder pages: Permission denied\n");
+}
+
 } // namespace

@@ -7,14 +7,18 @@
 #include "ItfRunReport.h"
 #include "ItfRunSession.h"
 #include "KsCHostConfig.h"
+#include "KsCHostDumpWrites.h"
 #include "KsCHostLineText.h"
 
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -38,17 +42,38 @@ int usageError(const std::string& why) {
     return kUsageError;
 }
 
+// The dump folder, made if need be, as an absolute path: the run changes the current
+// directory. Empty, with the reason in `error`, when no page could be written into it; pages
+// that fail all the same are reported after the run.
+std::string dumpFolder(const std::string& name, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path folder = fs::absolute(name, ec);
+    if (!ec)
+        fs::create_directories(folder, ec);
+    if (ec) {
+        error = "cannot create the dump folder " + lineText(name) + ": " + ec.message();
+        return {};
+    }
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+        error = "cannot write into the dump folder " + lineText(name) + ": " + std::strerror(errno);
+        return {};
+    }
+    return folder.string();
+}
+
 int runOnce(const Arguments& args, const KsCHostConfig& config) {
     std::string directory = args.directories.empty() ? "." : args.directories.front();
     std::error_code ec;
     if (!std::filesystem::is_directory(directory, ec))
         return usageError("not a directory: " + lineText(directory));
     if (!args.dumpTree.empty()) {
-        std::filesystem::path dump = std::filesystem::absolute(args.dumpTree, ec);
-        std::filesystem::create_directories(dump, ec);
-        if (!std::filesystem::is_directory(dump, ec))
-            return usageError("cannot create the dump folder " + args.dumpTree);
-        KS_DumpHtml::setOutputDirectory(dump.string());
+        std::string error;
+        std::string folder = dumpFolder(args.dumpTree, error);
+        if (folder.empty())
+            return usageError(error);
+        KS_DumpHtml::setOutputDirectory(folder);
+        KsCHostDumpWrites::clear();
     }
 
     ItfRunSettings settings;
@@ -82,6 +107,15 @@ int runOnce(const Arguments& args, const KsCHostConfig& config) {
             usageError(stream->failure());
             status = kUsageError;
         }
+    if (!args.dumpTree.empty() && KsCHostDumpWrites::failedPages() > 0) {
+        std::string more =
+            KsCHostDumpWrites::failedPages() == 1
+                ? ""
+                : " (and " + std::to_string(KsCHostDumpWrites::failedPages() - 1) + " more pages)";
+        usageError("cannot write the tree dump page " +
+                   lineText(KsCHostDumpWrites::firstFailure()) + more);
+        status = kUsageError;
+    }
     return status;
 }
 
@@ -133,6 +167,8 @@ int main(int argc, char** argv) {
     // not ask for.
     if (dd->count() > 0 && args.configFile.empty())
         return usageError("--dd needs a file name; without --dd the embedded default applies");
+    if (dumpTree->count() > 0 && args.dumpTree.empty())
+        return usageError("--dump-tree needs a folder name");
 
     KsCHostConfig config;
     std::string error;
