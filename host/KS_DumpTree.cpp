@@ -1,19 +1,42 @@
 // The stand-in dump library: a master page and one HTML page per linked object, written
 // breadth-first from a queue so that deep trees need no deep native stack.
 #include "ItfHostInterface/KS_Dump.h"
+#include "KsCHostDumpWrites.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <cxxabi.h>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <unordered_map>
 
 namespace {
 
 ZnCXString outputDirectory;
+
+// What KsCHostDumpWrites reports: pages are written long after the module asked for them.
+std::size_t unwrittenPages = 0;
+std::string firstUnwritten;
+
+// Writes one page whole; false with errno's reason in `error` when the system refused it.
+bool writePage(const std::filesystem::path& path, const std::string& text, int& error) {
+    errno = 0;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        error = errno != 0 ? errno : EIO;
+        return false;
+    }
+    bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    error = written ? 0 : (errno != 0 ? errno : EIO);
+    if (std::fclose(file) != 0 && written) {
+        error = errno != 0 ? errno : EIO;
+        written = false;
+    }
+    return written;
+}
 
 std::string escaped(std::string_view text) {
     std::string out;
@@ -99,6 +122,19 @@ ZnCXString KS_DumpHtml::getOutputDirectory() {
     return outputDirectory;
 }
 
+void KsCHostDumpWrites::clear() {
+    unwrittenPages = 0;
+    firstUnwritten.clear();
+}
+
+std::size_t KsCHostDumpWrites::failedPages() {
+    return unwrittenPages;
+}
+
+const std::string& KsCHostDumpWrites::firstFailure() {
+    return firstUnwritten;
+}
+
 KS_HtmlColorServer* GLB_GetHtmlColorServer() {
     static PaletteColorServer server;
     return &server;
@@ -145,7 +181,9 @@ struct KS_DumpTree::Impl {
         page += "</body></html>\n";
         std::filesystem::path path = outputDirectory.str();
         path /= pageName;
-        std::ofstream(path, std::ios::binary) << page;
+        int error = 0;
+        if (!writePage(path, page, error) && unwrittenPages++ == 0)
+            firstUnwritten = path.string() + ": " + std::strerror(error);
         page.clear();
     }
 

@@ -1,11 +1,17 @@
 #include "KsCHostConfig.h"
 
 #include "KsCHostDataTypeServer.h"
+#include "KsCHostLineText.h"
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
-#include <sstream>
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+#include <limits>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace {
@@ -17,6 +23,18 @@ constexpr int kMaxDepth = 64;
 
 std::string inQuotes(const std::string& text) {
     return "\"" + text + "\"";
+}
+
+// A refused value as a message names it: a number as written, anything else by its kind, so that
+// a large array or object does not end up in the message.
+std::string shown(const json& value) {
+    if (value.is_number())
+        return value.dump();
+    if (value.is_null())
+        return "null";
+    if (value.is_array() || value.is_object())
+        return std::string("an ") + value.type_name();
+    return std::string("a ") + value.type_name();
 }
 
 std::string indexed(const std::string& list, std::size_t index) {
@@ -55,11 +73,36 @@ public:
     bool end_object() override { return close(); }
     bool start_array(std::size_t) override { return open(json::array()); }
     bool end_array() override { return close(); }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+    bool parse_error(std::size_t position, const std::string&,
+                     const nlohmann::detail::exception& error) override {
+        errorPosition_ = position;
+        errorText_ = error.what();
         return false;
     }
 
     const std::string& duplicate() const { return duplicate_; }
+    // Where the text stopped being JSON ("line 2, column 7") and why, without the library's
+    // prefixes; the library's own text carries no line for every error (a number overflow).
+    // The position counts the characters read, the end of the text as one: the last of them is
+    // the one that did not fit, and its line and column are shown.
+    std::string syntaxError(std::string_view text) const {
+        std::size_t last = std::min(errorPosition_, text.size() + 1);
+        last = last > 0 ? last - 1 : 0;
+        std::size_t line = 1, lineStart = 0;
+        for (std::size_t i = 0; i < last; ++i)
+            if (text[i] == '\n') {
+                ++line;
+                lineStart = i + 1;
+            }
+        std::string why = errorText_;
+        if (std::size_t tag = why.find("] "); tag != std::string::npos)
+            why.erase(0, tag + 2);
+        if (why.rfind("parse error", 0) == 0)
+            if (std::size_t colon = why.find(": "); colon != std::string::npos)
+                why.erase(0, colon + 2);
+        return "line " + std::to_string(line) + ", column " + std::to_string(last - lineStart + 1) +
+               ": not a valid JSON document: " + why;
+    }
 
 private:
     // An open object or array; for an object its latest key and that key's member, whose value
@@ -108,14 +151,17 @@ private:
     json& document_;
     std::vector<Level> levels_;
     std::string duplicate_;
+    std::size_t errorPosition_ = 0;
+    std::string errorText_;
 };
 
 struct Reader {
     KsCHostConfig& config;
     std::string& error;
 
+    // Names and keys of the document may hold any character: the message stays one line.
     bool fail(const std::string& where, const std::string& what) {
-        error = "host configuration: " + where + ": " + what;
+        error = lineText("host configuration: " + where + ": " + what);
         return false;
     }
 
@@ -150,15 +196,47 @@ struct Reader {
         return true;
     }
 
+    // An integer from `low` to `high`; a number written with a fraction or an exponent is no
+    // integer, and what does not fit is refused rather than cut to the target's width.
+    bool integer(const json& value, const char* key, const std::string& where, long long low,
+                 long long high, int& out) {
+        bool fits = false;
+        if (value.is_number_unsigned())
+            fits = value.get<unsigned long long>() <= static_cast<unsigned long long>(high) &&
+                   (low <= 0 ||
+                    value.get<unsigned long long>() >= static_cast<unsigned long long>(low));
+        else if (value.is_number_integer())
+            fits = value.get<long long>() >= low && value.get<long long>() <= high;
+        if (!fits)
+            return fail(where, inQuotes(key) + " must be an integer from " + std::to_string(low) +
+                                   " to " + std::to_string(high) + ", not " + shown(value));
+        out = static_cast<int>(value.get<long long>());
+        return true;
+    }
+
     // An optional positive integer member; 0 when absent.
     bool optionalCount(const json& node, const char* key, const std::string& where, int& out) {
         auto found = node.find(key);
         if (found == node.end())
             return true;
-        if (!found->is_number_integer() || found->get<long long>() < 1 ||
-            found->get<long long>() > (1 << 24))
-            return fail(where, inQuotes(key) + " must be an integer from 1 to 16777216");
-        out = found->get<int>();
+        return integer(*found, key, where, 1, 1 << 24, out);
+    }
+
+    // Every key of `node` must be one of `known`: a misspelt key would otherwise be passed over
+    // and its value silently not apply.
+    bool knownKeys(const json& node, const std::string& where,
+                   std::initializer_list<std::string_view> known) {
+        for (const auto& [key, value] : node.items()) {
+            bool found = false;
+            for (std::string_view name : known)
+                found = found || key == name;
+            if (found)
+                continue;
+            std::string list;
+            for (std::string_view name : known)
+                list += (list.empty() ? "" : ", ") + std::string(name);
+            return fail(where, "unknown key " + inQuotes(key) + " (known: " + list + ")");
+        }
         return true;
     }
 
@@ -242,17 +320,41 @@ struct Reader {
         bool inVariable = isVariable(config, parent);
         if (inVariable && object.kind != KsCHostDDObject::Kind::Variable)
             return fail(object.path, "the components of a variable must be variables");
+        bool known = false;
+        switch (object.kind) {
+        case KsCHostDDObject::Kind::Object:
+        case KsCHostDDObject::Kind::TypedefGroup:
+            known = knownKeys(node, object.path, {"name", "kind", "children"});
+            break;
+        case KsCHostDDObject::Kind::Typedef:
+            known = knownKeys(node, object.path, {"name", "kind", "baseType", "type"});
+            break;
+        case KsCHostDDObject::Kind::Variable:
+            known = knownKeys(node, object.path,
+                              {"name", "kind", "type", "class", "width", "rows", "columns",
+                               "scaling", "children"});
+            break;
+        }
+        if (!known)
+            return false;
         if (object.kind == KsCHostDDObject::Kind::Typedef) {
             auto base = node.find("baseType");
-            if (base == node.end() || !base->is_number_integer())
+            if (base == node.end())
                 return fail(object.path, "a typedef needs an integer \"baseType\"");
-            object.baseType = base->get<int>();
-            if (!optionalString(node, "type", object.path, object.type))
+            if (!integer(*base, "baseType", object.path, std::numeric_limits<int>::min(),
+                         std::numeric_limits<int>::max(), object.baseType))
                 return false;
-            if (!object.type.empty() && !KsCHostDataTypeServer::isRepresentation(object.type))
-                return fail(object.path, "unknown \"type\" " + inQuotes(object.type) +
-                                             " (int8, uint8, int16, uint16, int32, uint32, "
-                                             "int64, uint64, bool, float32, float64)");
+            // An empty "type" is no representation either: taking it for an absent one would
+            // leave the typedef unknown to the host without a word.
+            if (auto type = node.find("type"); type != node.end()) {
+                if (!type->is_string())
+                    return fail(object.path, "\"type\" must be a string");
+                object.type = type->get<std::string>();
+                if (!KsCHostDataTypeServer::isRepresentation(object.type))
+                    return fail(object.path, "unknown \"type\" " + inQuotes(object.type) +
+                                                 " (int8, uint8, int16, uint16, int32, uint32, "
+                                                 "int64, uint64, bool, float32, float64)");
+            }
         } else if (object.kind == KsCHostDDObject::Kind::Variable) {
             if (!readVariable(node, object, !inVariable))
                 return false;
@@ -306,6 +408,8 @@ struct Reader {
             std::string where = indexed("scalings", i);
             if (!node.is_object())
                 return fail(where, "a scaling must be a JSON object");
+            if (!knownKeys(node, where, {"key", "lsb", "offset"}))
+                return false;
             KsCHostScalingConfig s;
             bool lsbPerElement = false, offsetPerElement = false;
             if (!requiredString(node, "key", where, s.key) ||
@@ -336,6 +440,8 @@ struct Reader {
             std::string where = indexed(key, i);
             if (!node.is_object())
                 return fail(where, "a class must be a JSON object");
+            if (!knownKeys(node, where, {"name", "scope", "static", "macro", "file"}))
+                return false;
             KsCHostClassConfig c;
             std::string scope;
             if (!requiredString(node, "name", where, c.name) ||
@@ -420,6 +526,9 @@ struct Reader {
             std::string where = indexed(key, i);
             if (!node.is_object())
                 return fail(where, "must be a JSON object");
+            // "parameters" of a model symbol is refused below with its own reason.
+            if (!knownKeys(node, where, {"name", "type", "module", "class", "parameters"}))
+                return false;
             KsCHostModelSymbolConfig s;
             if (!requiredString(node, "name", where, s.name) ||
                 !requiredString(node, "type", where, s.type) ||
@@ -441,6 +550,8 @@ struct Reader {
                     std::string at = indexed(where + ".parameters", p);
                     if (!parameter.is_object())
                         return fail(at, "a parameter must be a JSON object");
+                    if (!knownKeys(parameter, at, {"name", "type"}))
+                        return false;
                     KsCHostParameterConfig c;
                     if (!requiredString(parameter, "name", at, c.name) ||
                         !requiredString(parameter, "type", at, c.type))
@@ -496,7 +607,27 @@ struct Reader {
             if (!object.scaling.empty() && !scalingKeys.contains(object.scaling))
                 return fail(object.path, "no scaling has the key " + inQuotes(object.scaling));
         }
+        // The host's data type server knows a typedef by its name as well as by its path: a name
+        // that typedefs of different types share, or one of the host's own types, would find
+        // the other type without a word. Typedefs of one name and one type find the same.
         KsCHostDataTypeServer types;
+        std::unordered_map<std::string_view, const KsCHostDDObject*> typedefNames;
+        for (const KsCHostDDObject& object : config.ddObjects) {
+            if (object.kind != KsCHostDDObject::Kind::Typedef || object.type.empty())
+                continue;
+            if (!KsCHostConfig::isCIdentifier(object.name))
+                return fail(object.path, "the name of a typedef with a type must be a C "
+                                         "identifier, as the test files write it");
+            if (types.find(object.name))
+                return fail(object.path,
+                            "the name " + inQuotes(object.name) + " is already a type of the host");
+            auto [first, added] = typedefNames.emplace(object.name, &object);
+            if (!added && first->second->type != object.type)
+                return fail(object.path, "a second typedef of the name " + inQuotes(object.name) +
+                                             " with another type: " + inQuotes(object.type) +
+                                             ", where " + first->second->path + " has " +
+                                             inQuotes(first->second->type));
+        }
         std::string where, what;
         if (!types.addConfiguredTypes(config, where, what))
             return fail(where, what);
@@ -568,17 +699,26 @@ int KsCHostConfig::findPath(std::string_view path) const {
 }
 
 bool KsCHostConfig::parse(std::string_view text, KsCHostConfig& config, std::string& error) {
+    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos)
+        return error = "host configuration: the document is empty: a configuration is a JSON "
+                       "object, {} at least",
+               false;
     json document;
     DocumentBuilder builder(document);
     if (!json::sax_parse(text, &builder))
-        return error = "host configuration: not a valid JSON document", false;
+        return error = lineText("host configuration: " + builder.syntaxError(text)), false;
     if (!document.is_object())
         return error = "host configuration: the document must be a JSON object", false;
     if (!builder.duplicate().empty())
-        return error = "host configuration: " + builder.duplicate(), false;
+        return error = lineText("host configuration: " + builder.duplicate()), false;
     config = KsCHostConfig{};
     config.ddObjects.push_back(KsCHostDDObject{});
     Reader reader{config, error};
+    if (!reader.knownKeys(document, "the document",
+                          {"dataDictionary", "scalings", "variableClasses", "functionClasses",
+                           "defaultVariableClasses", "defaultFunctionClass", "variableClassKeys",
+                           "functionClassKeys", "modelFunctions", "modelSymbols"}))
+        return false;
     if (auto dd = document.find("dataDictionary"); dd != document.end()) {
         if (!dd->is_array())
             return reader.fail("/", "\"dataDictionary\" must be an array of objects");
@@ -609,12 +749,30 @@ bool KsCHostConfig::parse(std::string_view text, KsCHostConfig& config, std::str
 }
 
 bool KsCHostConfig::load(const std::string& fileName, KsCHostConfig& config, std::string& error) {
-    std::ifstream file(fileName, std::ios::binary);
-    if (!file)
-        return error = "cannot read the host configuration " + fileName, false;
-    std::ostringstream text;
-    text << file.rdbuf();
-    return parse(text.str(), config, error);
+    // Read with the C library, whose errno says why a read failed: a folder opens but cannot
+    // be read, and a stream would take it for an empty file.
+    std::string text;
+    int failure = 0;
+    errno = 0;
+    if (std::FILE* file = std::fopen(fileName.c_str(), "rb")) {
+        char buffer[65536];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+            text.append(buffer, n);
+        if (std::ferror(file))
+            failure = errno ? errno : EIO;
+        std::fclose(file);
+    } else {
+        failure = errno ? errno : ENOENT;
+    }
+    if (failure)
+        return error = lineText(fileName +
+                                ": cannot read the host configuration: " + std::strerror(failure)),
+               false;
+    if (parse(text, config, error))
+        return true;
+    error = lineText(fileName) + ": " + error;
+    return false;
 }
 
 KsCHostConfig KsCHostConfig::embeddedDefault() {

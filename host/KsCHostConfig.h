@@ -91,8 +91,12 @@ public:
     // Rebuilds the path index after ddObjects changed outside parse.
     void indexPaths();
 
-    // false and one line saying why when the text is no valid configuration.
+    // false and one line saying why when the text is no valid configuration: where (a line and
+    // column, a section and index, a key path or a dictionary path) and what. Whatever the
+    // document holds, control characters of it reach the line escaped.
     static bool parse(std::string_view json, KsCHostConfig& config, std::string& error);
+    // The same for a file, the line beginning with the file's name; a file that cannot be read
+    // is refused with the system's reason.
     static bool load(const std::string& fileName, KsCHostConfig& config, std::string& error);
     static std::string_view embeddedDefaultText();
     static KsCHostConfig embeddedDefault();

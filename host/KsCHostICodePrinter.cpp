@@ -1,6 +1,7 @@
 #include "KsCHostICodePrinter.h"
 
 #include "KsCHostCodeModel.h"
+#include "KsCHostLineText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -1338,13 +1339,20 @@ public:
     }
 
 private:
+    // One line of the listing. Its names come from test files and the configuration and may
+    // hold any byte: a newline in a file name must not make a line of its own.
+    void emit(const std::string& text) {
+        appendLineText(out_, text);
+        out_ += '\n';
+    }
+
     void printFile(const KsCHostFile& file) {
-        out_ += "file " + file.name();
+        std::string text = "file " + file.name();
         if (file.kind() == KsCHostFile::Kind::Library)
-            out_ += " (library)";
+            text += " (library)";
         else if (file.kind() == KsCHostFile::Kind::DataDictionary)
-            out_ += " (data dictionary)";
-        out_ += "\n";
+            text += " (data dictionary)";
+        emit(text);
         printMembers(file.table().symbols(), 2);
     }
 
@@ -1361,12 +1369,12 @@ private:
 
     void printVariable(const KsCHostUnparamSymbol& symbol, const std::string& qualifiedName,
                        int indent, const KsCHostFile* home = nullptr) {
-        out_ += std::string(static_cast<std::size_t>(indent), ' ') +
-                declaration(symbol.hostType(), qualifiedName);
+        std::string text = std::string(static_cast<std::size_t>(indent), ' ') +
+                           declaration(symbol.hostType(), qualifiedName);
         if (symbol.hasInit())
-            out_ += " = " + values(symbol.initValues(), symbol.valueRows(), symbol.valueColumns(),
+            text += " = " + values(symbol.initValues(), symbol.valueRows(), symbol.valueColumns(),
                                    isArray(symbol));
-        out_ += ";" + comment(symbol, home) + "\n";
+        emit(text + ";" + comment(symbol, home));
         for (int i = 0; i < symbol.getNrOfComponents(); ++i)
             if (auto* c = dynamic_cast<const KsCHostUnparamSymbol*>(symbol.getComponent(i)))
                 printVariable(*c, qualifiedName + "." + c->name(), indent + 2);
@@ -1380,16 +1388,16 @@ private:
         std::string head = margin + declaration(function.hostType(), function.name()) + "(";
         const auto& parameters = function.parameters();
         if (parameters.empty()) {
-            out_ += head + "void)" + end + comment(function, home) + "\n";
+            emit(head + "void)" + end + comment(function, home));
         } else {
-            out_ += head + comment(function, home) + "\n";
+            emit(head + comment(function, home));
             for (std::size_t i = 0; i < parameters.size(); ++i) {
                 const KsCHostSymbolData* p = KsCHostSymbolData::of(parameters[i]);
                 if (!p)
                     continue;
                 bool last = i + 1 == parameters.size();
-                out_ += margin + "    " + declaration(p->hostType(), p->name()) +
-                        (last ? ")" + end : ",") + comment(*p) + "\n";
+                emit(margin + "    " + declaration(p->hostType(), p->name()) +
+                     (last ? ")" + end : ",") + comment(*p));
             }
         }
         if (!defined)
@@ -1417,10 +1425,10 @@ private:
 
     // One line: the margin, the text and the notes as a comment.
     void line(int indent, const std::string& text, const std::vector<std::string>& notes) {
-        out_ += std::string(static_cast<std::size_t>(indent), ' ') + text;
+        std::string whole = std::string(static_cast<std::size_t>(indent), ' ') + text;
         for (std::size_t i = 0; i < notes.size(); ++i)
-            out_ += (i ? "; " : "  /* ") + notes[i];
-        out_ += notes.empty() ? "\n" : " */\n";
+            whole += (i ? "; " : "  /* ") + notes[i];
+        emit(notes.empty() ? whole : whole + " */");
     }
 
     // Expressions count their nesting from 1 in every statement.

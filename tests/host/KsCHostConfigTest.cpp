@@ -410,4 +410,265 @@ TEST(KsCHostConfigTest, TheDocumentedExampleIsValid) {
     EXPECT_NE(model.dataTypeServer().find("struct Position"), nullptr);
 }
 
+// What is not JSON is refused with the line and column where reading stopped; nothing of the
+// document, whatever bytes it holds, starts a second line of the message.
+TEST(KsCHostConfigTest, RefusesWhatIsNoJsonSayingWhere) {
+    struct Case {
+        std::string json;
+        std::string start; // the message begins with this
+        std::string says;
+    } cases[] = {
+        {"", "host configuration: the document is empty: ", "a JSON object, {} at least"},
+        {" \n\t\r\n", "host configuration: the document is empty: ", "a JSON object"},
+        {"{\n  \"scalings\": [\n    {\"key\": \"K\", \"lsb\": x}\n  ]\n}",
+         "host configuration: line 3, column 25: not a valid JSON document: ", "invalid literal"},
+        {R"({"a": 1,})", "host configuration: line 1, column 9: not a valid JSON document: ",
+         "expected string literal"},
+        {"{}\n{}", "host configuration: line 2, column 1: not a valid JSON document: ",
+         "expected end of input"},
+        {"[[[", "host configuration: line 1, column 4: not a valid JSON document: ",
+         "unexpected end of input"},
+        // The library's message for a number too large for a double carries no line.
+        {"{\"scalings\": [{\"key\": \"K\",\n \"lsb\": 1e400, \"offset\": 0}]}",
+         "host configuration: line 2, column ", "number overflow parsing '1e400'"},
+        {"{\"a\nb\": 1}",
+         "host configuration: line 1, column 4: not a valid JSON document: ", "control character"},
+        {"{\"a\xff\": 1}",
+         "host configuration: line 1, column 4: not a valid JSON document: ", "ill-formed UTF-8"},
+        {"{\"key\\n\": 1, \"key\\n\": 2}", "host configuration: the key \"key\\n\" appears twice",
+         ""},
+    };
+    for (const Case& c : cases) {
+        KsCHostConfig config;
+        std::string error;
+        EXPECT_FALSE(KsCHostConfig::parse(c.json, config, error)) << c.json;
+        EXPECT_EQ(error.substr(0, c.start.size()), c.start) << error;
+        EXPECT_NE(error.find(c.says, c.start.size()), std::string::npos) << error;
+        EXPECT_EQ(error.find_first_of(std::string("\n\r\0", 3)), std::string::npos) << error;
+    }
+}
+
+// A key the loader does not know would otherwise be passed over in silence, its value lost.
+TEST(KsCHostConfigTest, RefusesUnknownKeys) {
+    struct Case {
+        const char* patch; // merged into the embedded default
+        const char* where;
+        const char* key;
+    } cases[] = {
+        {R"({"scalngs": []})", "the document", "scalngs"},
+        {R"({"dataDictionary": [{"name": "F", "type": "int16"}]})", "/F", "type"},
+        {R"({"dataDictionary": [{"name": "G", "kind": "typedefGroup", "baseType": 3}]})", "/G",
+         "baseType"},
+        {R"({"dataDictionary": [{"name": "T", "kind": "typedef", "baseType": 3, "type": "int16",
+             "children": []}]})",
+         "/T", "children"},
+        {R"({"dataDictionary": [{"name": "V", "children": [
+             {"name": "DD_a", "kind": "variable", "type": "int", "clas": "GlobalVar"}]}]})",
+         "/V/DD_a", "clas"},
+        {R"({"scalings": [{"key": "K", "lsb": 1, "offset": 0, "lbs": 2}]})", "scalings[0]", "lbs"},
+        {R"({"variableClasses": [{"name": "A", "scope": "global", "Static": true}]})",
+         "variableClasses[0]", "Static"},
+        {R"({"functionClasses": [{"name": "F", "scope": "global", "module": "m"}]})",
+         "functionClasses[0]", "module"},
+        {R"({"modelFunctions": [{"name": "MDL_f", "type": "void", "module": "m",
+             "return": "int"}]})",
+         "modelFunctions[0]", "return"},
+        {R"({"modelFunctions": [{"name": "MDL_f", "type": "void", "module": "m",
+             "parameters": [{"name": "a", "type": "int", "class": "InputParam"}]}]})",
+         "modelFunctions[0].parameters[0]", "class"},
+        {R"({"modelSymbols": [{"name": "s", "type": "int", "module": "m", "scaling": "K"}]})",
+         "modelSymbols[0]", "scaling"},
+    };
+    for (const Case& c : cases) {
+        KsCHostConfig config;
+        std::string error;
+        EXPECT_FALSE(KsCHostConfig::parse(withDefault(c.patch), config, error)) << c.patch;
+        std::string start = std::string("host configuration: ") + c.where + ": unknown key \"" +
+                            c.key + "\" (known: ";
+        EXPECT_EQ(error.substr(0, start.size()), start) << error;
+    }
+    KsCHostConfig config;
+    std::string error;
+    EXPECT_FALSE(KsCHostConfig::parse(
+        withDefault(R"({"variableClasses": [{"name": "A", "scope": "global", "Static": true}]})"),
+        config, error));
+    EXPECT_EQ(error, "host configuration: variableClasses[0]: unknown key \"Static\" (known: "
+                     "name, scope, static, macro, file)");
+}
+
+// An integer must fit the field it is read into: cut to the field's width, 4294967311 would
+// become the base type 15 and mark the typedef as not registered.
+TEST(KsCHostConfigTest, IntegersMustFitTheirField) {
+    auto typedefWith = [](const std::string& baseType) {
+        return withDefault(R"({"dataDictionary": [{"name": "T", "kind": "typedef", "baseType": )" +
+                           baseType + "}]}");
+    };
+    auto variableWith = [](const std::string& members) {
+        return withDefault(R"({"dataDictionary": [{"name": "V", "children": [{"name": "DD_a", )"
+                           R"("kind": "variable", "type": "int", "class": "GlobalVar", )" +
+                           members + "}]}]}");
+    };
+    const std::string baseRange = "\"baseType\" must be an integer from -2147483648 to 2147483647";
+    const std::string widthRange = "\"width\" must be an integer from 1 to 16777216";
+    struct Case {
+        std::string json;
+        std::string error; // empty: loads
+    } cases[] = {
+        {typedefWith("2147483647"), ""},
+        {typedefWith("-2147483648"), ""},
+        {typedefWith("15"), ""},
+        {typedefWith("4294967311"), "/T: " + baseRange + ", not 4294967311"},
+        {typedefWith("2147483648"), "/T: " + baseRange + ", not 2147483648"},
+        {typedefWith("-2147483649"), "/T: " + baseRange + ", not -2147483649"},
+        {typedefWith("18446744073709551615"), "/T: " + baseRange + ", not 18446744073709551615"},
+        {typedefWith("18446744073709551616"), "/T: " + baseRange + ", not 1.8446744073709552e+19"},
+        {typedefWith("3.0"), "/T: " + baseRange + ", not 3.0"},
+        {typedefWith("3.5"), "/T: " + baseRange + ", not 3.5"},
+        {typedefWith("3e0"), "/T: " + baseRange + ", not 3.0"},
+        {typedefWith("\"3\""), "/T: " + baseRange + ", not a string"},
+        {typedefWith("true"), "/T: " + baseRange + ", not a boolean"},
+        {typedefWith("null"), "/T: " + baseRange + ", not null"},
+        {typedefWith("[3]"), "/T: " + baseRange + ", not an array"},
+        {variableWith(R"("width": 16777216)"), ""},
+        {variableWith(R"("width": 16777217)"), "/V/DD_a: " + widthRange + ", not 16777217"},
+        {variableWith(R"("width": 0)"), "/V/DD_a: " + widthRange + ", not 0"},
+        {variableWith(R"("width": -1)"), "/V/DD_a: " + widthRange + ", not -1"},
+        {variableWith(R"("width": 4294967297)"), "/V/DD_a: " + widthRange + ", not 4294967297"},
+        {variableWith(R"("width": 18446744073709551615)"),
+         "/V/DD_a: " + widthRange + ", not 18446744073709551615"},
+        {variableWith(R"("width": 2.0)"), "/V/DD_a: " + widthRange + ", not 2.0"},
+        {variableWith(R"("rows": 2, "columns": 4294967298)"),
+         "/V/DD_a: \"columns\" must be an integer from 1 to 16777216, not 4294967298"},
+        {variableWith(R"("rows": {}, "columns": 2)"),
+         "/V/DD_a: \"rows\" must be an integer from 1 to 16777216, not an object"},
+    };
+    for (const Case& c : cases) {
+        KsCHostConfig config;
+        std::string error;
+        bool loaded = KsCHostConfig::parse(c.json, config, error);
+        EXPECT_EQ(loaded, c.error.empty()) << c.json << " -> " << error;
+        if (!c.error.empty()) {
+            EXPECT_EQ(error, "host configuration: " + c.error);
+        }
+    }
+    KsCHostConfig config = parsedConfig(typedefWith("-2147483648"));
+    int found = config.findPath("/T");
+    ASSERT_GE(found, 0);
+    EXPECT_EQ(config.ddObjects[found].baseType, -2147483647 - 1);
+}
+
+// The host's data type server finds a typedef by its name: a name that typedefs of different
+// types share, or that names one of the host's types, would find the other type without a word.
+TEST(KsCHostConfigTest, TypedefsWithATypeNeedANameOfTheirOwn) {
+    struct Case {
+        const char* patch;
+        const char* error; // nullptr: loads
+    } cases[] = {
+        {R"({"dataDictionary": [{"name": "X", "children": [
+             {"name": "A", "kind": "typedefGroup", "children": [
+                 {"name": "t", "kind": "typedef", "baseType": 3, "type": "int16"}]},
+             {"name": "B", "kind": "typedefGroup", "children": [
+                 {"name": "t", "kind": "typedef", "baseType": 5, "type": "int32"}]}]}]})",
+         "/X/B/t: a second typedef of the name \"t\" with another type: \"int32\", where /X/A/t "
+         "has \"int16\""},
+        {R"({"dataDictionary": [{"name": "X", "children": [
+             {"name": "sint16", "kind": "typedef", "baseType": 3, "type": "uint16"}]}]})",
+         "/X/sint16: a second typedef of the name \"sint16\" with another type: \"uint16\", where "
+         "/Pool/Typedefs/Integer/sint16 has \"int16\""},
+        {R"({"dataDictionary": [{"name": "int", "kind": "typedef", "baseType": 3,
+             "type": "int16"}]})",
+         "/int: the name \"int\" is already a type of the host"},
+        {R"({"dataDictionary": [{"name": "int16", "kind": "typedef", "baseType": 3,
+             "type": "int16"}]})",
+         "/int16: the name \"int16\" is already a type of the host"},
+        {R"({"dataDictionary": [{"name": "sint16*", "kind": "typedef", "baseType": 3,
+             "type": "int16"}]})",
+         "/sint16*: the name of a typedef with a type must be a C identifier, as the test files "
+         "write it"},
+        // One name and one type: whichever the name finds, it is the same type.
+        {R"({"dataDictionary": [{"name": "X", "children": [
+             {"name": "sint16", "kind": "typedef", "baseType": 3, "type": "int16"}]}]})",
+         nullptr},
+        // Without a type the host does not know the typedef by its name: nothing to confuse.
+        {R"({"dataDictionary": [{"name": "X", "children": [
+             {"name": "sint16", "kind": "typedef", "baseType": 15},
+             {"name": "int", "kind": "typedef", "baseType": 15}]}]})",
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        KsCHostConfig config;
+        std::string error;
+        bool loaded = KsCHostConfig::parse(withDefault(c.patch), config, error);
+        EXPECT_EQ(loaded, c.error == nullptr) << c.patch << " -> " << error;
+        if (c.error) {
+            EXPECT_EQ(error, std::string("host configuration: ") + c.error);
+        }
+    }
+}
+
+// An empty or non-string "type" is no representation: it used to pass as an absent one and left
+// the typedef unknown to the host, which failed the run much later.
+TEST(KsCHostConfigTest, ATypedefsTypeIsARepresentation) {
+    struct Case {
+        const char* type;
+        const char* says;
+    } cases[] = {
+        {R"("")", "unknown \"type\" \"\" (int8, "},
+        {R"("Int16")", "unknown \"type\" \"Int16\" (int8, "},
+        {R"(" int16")", "unknown \"type\" \" int16\" (int8, "},
+        {"16", "\"type\" must be a string"},
+        {"null", "\"type\" must be a string"},
+    };
+    for (const Case& c : cases) {
+        KsCHostConfig config;
+        std::string error;
+        std::string patch = R"({"dataDictionary": [{"name": "T", "kind": "typedef", "baseType": 3,
+                                "type": )" +
+                            std::string(c.type) + "}]}";
+        EXPECT_FALSE(KsCHostConfig::parse(withDefault(patch), config, error)) << c.type;
+        EXPECT_EQ(error.rfind(std::string("host configuration: /T: ") + c.says, 0), 0u) << error;
+    }
+}
+
+// A hostile document nests 100 000 levels deep. The reader builds the document without
+// recursion and walks it no deeper than the dictionary's 64 levels: every such document is
+// refused with one line, none overflows the stack.
+TEST(KsCHostConfigTest, DeepNestingIsRefusedWithoutExhaustingTheStack) {
+    constexpr int kLevels = 100000;
+    auto repeat = [](const std::string& text, int times) {
+        std::string out;
+        out.reserve(text.size() * times);
+        for (int i = 0; i < times; ++i)
+            out += text;
+        return out;
+    };
+    struct Case {
+        std::string json;
+        std::string error;
+    } cases[] = {
+        {repeat("[", kLevels) + repeat("]", kLevels), "the document must be a JSON object"},
+        {repeat("{\"x\": ", kLevels) + "1" + repeat("}", kLevels),
+         "the document: unknown key \"x\" (known: "},
+        {"{\"dataDictionary\": " + repeat("[", kLevels) + repeat("]", kLevels) + "}",
+         "/: a data dictionary object must be a JSON object"},
+        {"{\"dataDictionary\": [" + repeat("{\"name\": \"g\", \"children\": [", kLevels) +
+             repeat("]}", kLevels) + "]}",
+         repeat("/g", 64) + ": data dictionary nested deeper than 64 levels"},
+        {"{\"scalings\": [{\"key\": \"K\", \"offset\": 0, \"lsb\": " + repeat("[", kLevels) +
+             repeat("]", kLevels) + "}]}",
+         "scalings[0]: \"lsb\" must be a number or a non-empty array of numbers"},
+        {"{\"variableClassKeys\": {\"G\": " + repeat("{\"G\": ", kLevels) + "1" +
+             repeat("}", kLevels) + "}}",
+         "variableClassKeys.G: must name a class"},
+        {repeat("[", kLevels), "line 1, column 100001: not a valid JSON document: "},
+    };
+    for (const Case& c : cases) {
+        KsCHostConfig config;
+        std::string error;
+        EXPECT_FALSE(KsCHostConfig::parse(c.json, config, error));
+        std::string start = "host configuration: " + c.error;
+        EXPECT_EQ(error.substr(0, start.size()), start) << error.substr(0, 200);
+    }
+}
+
 } // namespace

@@ -57,7 +57,8 @@ TEST(ItfRunTest, UsageErrorsExitWithTwo) {
 TEST(ItfRunTest, UsageErrorSaysWhyInOneLine) {
     auto r = runCommand(itfRun("--dd /nonexistent/config.json 2>&1 >/dev/null"));
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, "itf-run: cannot read the host configuration /nonexistent/config.json\n");
+    EXPECT_EQ(r.out, "itf-run: /nonexistent/config.json: cannot read the host configuration: No "
+                     "such file or directory\n");
 }
 
 TEST(ItfRunTest, HelpAndVersionExitWithZero) {

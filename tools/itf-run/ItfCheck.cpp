@@ -1,8 +1,12 @@
 #include "ItfCheck.h"
 
+#include "ItfOutputStream.h"
 #include "ItfRunReport.h"
 #include "ItfUnifiedDiff.h"
+#include "KsCHostLineText.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -24,9 +28,9 @@ struct Suite {
     std::optional<KsCHostConfig> config;
 };
 
-// A path as the output shows it, under the name the user gave.
+// A path as the output shows it, under the name the user gave, on one line.
 std::string shown(const std::string& name, const char* file) {
-    return (fs::path(name) / kExpectedFolder / file).string();
+    return lineText((fs::path(name) / kExpectedFolder / file).string());
 }
 
 bool readFile(const fs::path& path, std::string& text) {
@@ -39,11 +43,19 @@ bool readFile(const fs::path& path, std::string& text) {
     return !in.bad();
 }
 
-bool writeFile(const fs::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    return bool(out);
+// Writes `text` to `path`; empty, or what could not be written and why.
+std::string writeFile(const fs::path& path, const std::string& text, const std::string& name) {
+    errno = 0;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return "cannot write " + name + ": " + std::strerror(errno != 0 ? errno : EIO);
+    ItfOutputStream stream(file, name);
+    stream.write(text);
+    bool written = stream.finish();
+    errno = 0;
+    if (std::fclose(file) != 0 && written)
+        return "cannot write " + name + ": " + std::strerror(errno != 0 ? errno : EIO);
+    return written ? "" : stream.failure();
 }
 
 // Every problem with the command line is found before any suite runs, so a usage error never
@@ -54,19 +66,19 @@ bool prepare(const ItfCheckRequest& request, std::vector<Suite>& suites, std::FI
         std::error_code ec;
         Suite suite{name, fs::absolute(name, ec), std::nullopt};
         if (ec || !fs::is_directory(suite.directory, ec)) {
-            std::fprintf(err, "itf-run: not a directory: %s\n", name.c_str());
+            std::fprintf(err, "itf-run: not a directory: %s\n", lineText(name).c_str());
             ok = false;
             continue;
         }
         fs::path hostFile = suite.directory / kHostConfigFile;
         if (fs::exists(hostFile, ec)) {
+            // Named as the user named the suite; no run has changed the directory yet.
             KsCHostConfig config;
             std::string why;
-            if (KsCHostConfig::load(hostFile.string(), config, why))
+            if (KsCHostConfig::load((fs::path(name) / kHostConfigFile).string(), config, why))
                 suite.config = std::move(config);
             else {
-                std::fprintf(err, "itf-run: %s: %s\n",
-                             (fs::path(name) / kHostConfigFile).string().c_str(), why.c_str());
+                std::fprintf(err, "itf-run: %s\n", why.c_str());
                 ok = false;
             }
         }
@@ -99,11 +111,19 @@ bool update(const Suite& suite, const std::string& messages, const std::string& 
     std::error_code ec;
     fs::path folder = suite.directory / kExpectedFolder;
     fs::create_directories(folder, ec);
-    if (ec || !writeFile(folder / kMessagesFile, messages) ||
-        !writeFile(folder / kListingFile, listing)) {
-        std::fprintf(err, "itf-run: cannot write the expectation files of %s\n",
-                     suite.name.c_str());
+    if (ec) {
+        std::fprintf(err, "itf-run: cannot create %s: %s\n",
+                     lineText((fs::path(suite.name) / kExpectedFolder).string()).c_str(),
+                     ec.message().c_str());
         return false;
+    }
+    for (const auto& [file, text] :
+         {std::pair{kMessagesFile, &messages}, {kListingFile, &listing}}) {
+        std::string why = writeFile(folder / file, *text, shown(suite.name, file));
+        if (!why.empty()) {
+            std::fprintf(err, "itf-run: %s\n", why.c_str());
+            return false;
+        }
     }
     return true;
 }
@@ -128,14 +148,16 @@ int runCheck(const ItfCheckRequest& request, const KsCHostConfig& defaultConfig,
 
     ItfRunSettings settings = request.settings;
     settings.wantListing = true;
+    ItfOutputStream report(out, "the check report to standard output");
     int passed = 0, failed = 0;
     bool writeFailed = false;
     for (const Suite& suite : suites) {
+        std::string name = lineText(suite.name);
         ItfSuiteRun run;
         std::string error;
         if (!runItf(suite.directory, suite.config ? *suite.config : defaultConfig, settings, run,
                     error)) {
-            std::fprintf(out, "FAIL: %s\n%s\n", suite.name.c_str(), error.c_str());
+            report.write("FAIL: " + name + "\n" + lineText(error) + "\n");
             ++failed;
             continue;
         }
@@ -143,31 +165,35 @@ int runCheck(const ItfCheckRequest& request, const KsCHostConfig& defaultConfig,
         std::string leak = leakText(run);
         if (request.update) {
             if (update(suite, messages, run.listing, err))
-                std::fprintf(out, "updated %s\n", suite.name.c_str());
+                report.write("updated " + name + "\n");
             else
                 writeFailed = true;
             if (!leak.empty()) {
-                std::fprintf(out, "%s: %s\n", suite.name.c_str(), leak.c_str());
+                report.write(name + ": " + leak + "\n");
                 ++failed;
             }
             continue;
         }
-        std::string report =
+        std::string differences =
             compare(suite, kMessagesFile, messages) + compare(suite, kListingFile, run.listing);
         // Every block must come back: a leak fails the suite as a wrong message would.
         if (!leak.empty())
-            report += leak + "\n";
-        if (report.empty()) {
-            std::fprintf(out, "PASS: %s\n", suite.name.c_str());
+            differences += leak + "\n";
+        if (differences.empty()) {
+            report.write("PASS: " + name + "\n");
             ++passed;
         } else {
-            std::fprintf(out, "FAIL: %s\n%s", suite.name.c_str(), report.c_str());
+            report.write("FAIL: " + name + "\n" + differences);
             ++failed;
         }
     }
     if (!request.update)
-        std::fprintf(out, "%d passed, %d failed\n", passed, failed);
-    std::fflush(out);
+        report.write(std::to_string(passed) + " passed, " + std::to_string(failed) + " failed\n");
+    // A report or an expectation that could not be written leaves the check without a result.
+    if (!report.finish()) {
+        std::fprintf(err, "itf-run: %s\n", report.failure().c_str());
+        return kUsageError;
+    }
     if (writeFailed)
         return kUsageError;
     return failed == 0 ? 0 : 1;

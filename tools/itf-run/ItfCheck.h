@@ -15,8 +15,9 @@ struct ItfCheckRequest {
 };
 
 // Runs each suite with its own host.json or `defaultConfig`, reports on `out` (diffs, the
-// closing count, "updated DIR") and on `err` (usage errors). Returns the exit status: 0 all
-// passed or were written, 1 a suite failed, 2 a usage error before any suite ran.
+// closing count, "updated DIR") and on `err` (usage errors, files not written). Returns the exit
+// status: 0 all passed or were written, 1 a suite failed, 2 a usage error before any suite ran,
+// an expectation file that could not be written or a report that could not be written on `out`.
 int runCheck(const ItfCheckRequest& request, const KsCHostConfig& defaultConfig, std::FILE* out,
              std::FILE* err);
 

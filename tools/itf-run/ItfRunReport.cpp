@@ -1,6 +1,8 @@
 #include "ItfRunReport.h"
 
+#include "ItfOutputStream.h"
 #include "KsCHostICodePrinter.h"
+#include "KsCHostLineText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -13,21 +15,21 @@ std::string messageLines(const std::vector<KsCHostMessage>& messages) {
         text += ' ';
         text += std::to_string(m.number);
         text += ": ";
-        text += m.text;
+        appendLineText(text, m.text);
         text += '\n';
     }
     return text;
 }
 
-void writeTextReport(const ItfSuiteRun& run, std::FILE* out, std::FILE* err) {
-    std::string lines = messageLines(run.messages);
-    std::fwrite(lines.data(), 1, lines.size(), err);
-    std::fflush(err);
-    std::fwrite(run.listing.data(), 1, run.listing.size(), out);
+void writeTextReport(const ItfSuiteRun& run, ItfOutputStream& out, ItfOutputStream& err) {
+    // The messages stand before the listing where both streams go to one terminal or file.
+    err.write(messageLines(run.messages));
+    err.finish();
+    out.write(run.listing);
 }
 
-void writeJsonReport(const ItfSuiteRun& run, const KsCHostCodeModel& model, std::FILE* out) {
-    auto put = [out](std::string_view text) { std::fwrite(text.data(), 1, text.size(), out); };
+void writeJsonReport(const ItfSuiteRun& run, const KsCHostCodeModel& model, ItfOutputStream& out) {
+    auto put = [&out](std::string_view text) { out.write(text); };
     auto word = [](bool value) { return value ? "true" : "false"; };
     // Message texts are bytes of test files and need not be UTF-8: the JSON library replaces
     // what is not.

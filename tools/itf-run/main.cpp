@@ -3,17 +3,23 @@
 // several suites with the expectations stored beside them.
 #include "ItfCheck.h"
 #include "ItfHostInterface/KS_Dump.h"
+#include "ItfOutputStream.h"
 #include "ItfRunReport.h"
 #include "ItfRunSession.h"
 #include "KsCHostConfig.h"
+#include "KsCHostDumpWrites.h"
+#include "KsCHostLineText.h"
 
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -37,17 +43,38 @@ int usageError(const std::string& why) {
     return kUsageError;
 }
 
+// The dump folder, made if need be, as an absolute path: the run changes the current
+// directory. Empty, with the reason in `error`, when no page could be written into it; pages
+// that fail all the same are reported after the run.
+std::string dumpFolder(const std::string& name, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path folder = fs::absolute(name, ec);
+    if (!ec)
+        fs::create_directories(folder, ec);
+    if (ec) {
+        error = "cannot create the dump folder " + lineText(name) + ": " + ec.message();
+        return {};
+    }
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+        error = "cannot write into the dump folder " + lineText(name) + ": " + std::strerror(errno);
+        return {};
+    }
+    return folder.string();
+}
+
 int runOnce(const Arguments& args, const KsCHostConfig& config) {
     std::string directory = args.directories.empty() ? "." : args.directories.front();
     std::error_code ec;
     if (!std::filesystem::is_directory(directory, ec))
-        return usageError("not a directory: " + directory);
+        return usageError("not a directory: " + lineText(directory));
     if (!args.dumpTree.empty()) {
-        std::filesystem::path dump = std::filesystem::absolute(args.dumpTree, ec);
-        std::filesystem::create_directories(dump, ec);
-        if (!std::filesystem::is_directory(dump, ec))
-            return usageError("cannot create the dump folder " + args.dumpTree);
-        KS_DumpHtml::setOutputDirectory(dump.string());
+        std::string error;
+        std::string folder = dumpFolder(args.dumpTree, error);
+        if (folder.empty())
+            return usageError(error);
+        KS_DumpHtml::setOutputDirectory(folder);
+        KsCHostDumpWrites::clear();
     }
 
     ItfRunSettings settings;
@@ -56,21 +83,41 @@ int runOnce(const Arguments& args, const KsCHostConfig& config) {
     settings.showInternalInfo = args.showInternalInfo;
     settings.dumpTree = !args.dumpTree.empty();
     settings.wantListing = args.format == "text";
-    if (args.format == "json")
-        settings.withModel = [](const ItfSuiteRun& run, const KsCHostCodeModel& model) {
-            writeJsonReport(run, model, stdout);
+    bool json = args.format == "json";
+    ItfOutputStream out(stdout,
+                        json ? "the report to standard output" : "the listing to standard output");
+    ItfOutputStream err(stderr, "the messages to standard error");
+    if (json)
+        settings.withModel = [&out](const ItfSuiteRun& run, const KsCHostCodeModel& model) {
+            writeJsonReport(run, model, out);
         };
     ItfSuiteRun run;
     std::string error;
     if (!runItf(directory, config, settings, run, error))
         return usageError(error);
 
-    if (args.format == "text")
-        writeTextReport(run, stdout, stderr);
+    if (!json)
+        writeTextReport(run, out, err);
     std::string leak = leakText(run);
     if (!leak.empty())
-        std::fprintf(stderr, "itf-run: %s\n", leak.c_str());
-    return run.outcome.succeeded() ? 0 : 1;
+        err.write("itf-run: " + leak + "\n");
+    // What the run could not write is an error of the run, whatever the module answered.
+    int status = run.outcome.succeeded() ? 0 : 1;
+    for (ItfOutputStream* stream : {&out, &err})
+        if (!stream->finish()) {
+            usageError(stream->failure());
+            status = kUsageError;
+        }
+    if (!args.dumpTree.empty() && KsCHostDumpWrites::failedPages() > 0) {
+        std::string more =
+            KsCHostDumpWrites::failedPages() == 1
+                ? ""
+                : " (and " + std::to_string(KsCHostDumpWrites::failedPages() - 1) + " more pages)";
+        usageError("cannot write the tree dump page " +
+                   lineText(KsCHostDumpWrites::firstFailure()) + more);
+        status = kUsageError;
+    }
+    return status;
 }
 
 } // namespace
@@ -87,8 +134,8 @@ int main(int argc, char** argv) {
     app.add_option("--format", args.format, "Output format")
         ->check(CLI::IsMember({"text", "json"}))
         ->default_str("text");
-    app.add_option("--dd", args.configFile,
-                   "Host configuration (JSON); the embedded default without it");
+    CLI::Option* dd = app.add_option("--dd", args.configFile,
+                                     "Host configuration (JSON); the embedded default without it");
     app.add_option("--default-level", args.defaultLevel,
                    "Default operation level: 0 scaled, 1 unscaled, 2 code")
         ->check(CLI::Range(0, 2));
@@ -119,6 +166,13 @@ int main(int argc, char** argv) {
         return usageError("--check reports as text; --format json does not apply");
     if (!args.check && args.directories.size() > 1)
         return usageError("one DIR at most (several suites need --check)");
+
+    // An empty name is no file: taking it for the default would run with a host the user did
+    // not ask for.
+    if (dd->count() > 0 && args.configFile.empty())
+        return usageError("--dd needs a file name; without --dd the embedded default applies");
+    if (dumpTree->count() > 0 && args.dumpTree.empty())
+        return usageError("--dump-tree needs a folder name");
 
     KsCHostConfig config;
     std::string error;
