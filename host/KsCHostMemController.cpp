@@ -19,6 +19,8 @@ constexpr std::uint64_t kFreedMark = 0x4652454544424c4bULL;
 } // namespace
 
 void* KsCHostMemController::allocMemBlock(std::size_t size) {
+    if (limit_ && (size > limit_ || liveBytes_ > limit_ - size))
+        return nullptr;
     auto* header = static_cast<Header*>(std::malloc(sizeof(Header) + size));
     if (!header)
         return nullptr;

@@ -11,6 +11,10 @@ public:
     void* allocMemBlock(std::size_t size) override;
     void freeMemBlock(void* block) override;
 
+    // A host with this much memory for the module: a block that would take the live bytes
+    // beyond it is refused, as a real host's is when its memory runs out. 0 sets no limit.
+    void setLimit(std::size_t bytes) { limit_ = bytes; }
+
     std::size_t liveBlocks() const { return liveBlocks_; }
     std::size_t liveBytes() const { return liveBytes_; }
     std::size_t totalBlocks() const { return totalBlocks_; }
@@ -24,4 +28,5 @@ private:
     std::size_t totalBlocks_ = 0;
     std::size_t peakBytes_ = 0;
     std::size_t foreignFrees_ = 0;
+    std::size_t limit_ = 0;
 };

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Set-up, build and the everyday runs of the project:
 #   scripts/dev.sh run    install what is missing, build, run itf-run over examples/
-#   scripts/dev.sh test   install what is missing, build, run the tests (plain and sanitized)
+#   scripts/dev.sh test   install what is missing, build, run the tests (plain and sanitized),
+#                         then fuzz every harness for ITF_FUZZ_SECONDS (default 60; 0 skips it)
+#   scripts/dev.sh fuzz [SECONDS]   install what is missing, build the libFuzzer harnesses into
+#                                   build-fuzz/ and run each for SECONDS (default 60)
 #   scripts/dev.sh bench [ARGS]   install what is missing, build, time itf-run beside gcc and tcc
 #                                 (bench/side_by_side.py ARGS; --quick for a smoke test)
 set -euo pipefail
@@ -9,7 +12,7 @@ cd "$(dirname "$0")/.."
 
 packages=(g++ cmake ninja-build bison re2c libcli11-dev nlohmann-json3-dev
           libgtest-dev libgmock-dev libbenchmark-dev binutils python3
-          gcc tcc hyperfine valgrind time)
+          gcc tcc hyperfine valgrind time clang libclang-rt-14-dev)
 
 install_missing() {
     local missing=()
@@ -30,6 +33,48 @@ build() { # build DIR [cmake options...]
     cmake --build "$dir"
 }
 
+# Runs every harness for $1 seconds over a working corpus kept in build-fuzz/fuzz/corpus/, seeded
+# from the seed corpus and the regression inputs; prints executions, exec/s and coverage per
+# harness. Returns non-zero when a harness found a crash, leak, timeout or memory blow-up; its
+# reproducer lies in build-fuzz/fuzz/artifacts/<harness>/ and its log beside the corpus.
+fuzz() {
+    local seconds=$1 failed=0
+    build build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DITF_FUZZ=ON -DITF_BUILD_TESTS=OFF \
+        -DITF_BUILD_BENCH=OFF
+    # Every seed and every regression input once before fuzzing.
+    ctest --test-dir build-fuzz --output-on-failure -j2 || failed=1
+    local dir=build-fuzz/fuzz
+    for harness in itf-fuzz-run itf-fuzz-suite itf-fuzz-config; do
+        local dict=tests/fuzz/itf.dict
+        [ "$harness" = itf-fuzz-config ] && dict=tests/fuzz/config.dict
+        local log=$dir/$harness.log
+        mkdir -p "$dir/corpus/$harness" "$dir/artifacts/$harness"
+        # Entropic scheduling is off: with the tens of thousands of features of a whole run
+        # its bookkeeping took most of the time.
+        local status=0
+        UBSAN_OPTIONS=print_stacktrace=1 "./build-fuzz/$harness" \
+            -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
+            -entropic=0 -dict="$dict" -print_final_stats=1 \
+            -artifact_prefix="$dir/artifacts/$harness/" \
+            "$dir/corpus/$harness" "$dir/seeds/$harness" "$dir/regressions/$harness" \
+            >"$log" 2>&1 || status=$?
+        local runs rate coverage
+        runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+        rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
+        coverage=$(grep -o 'cov: [0-9]* ft: [0-9]*' "$log" | tail -1 || true)
+        printf '%-16s %s executions, %s exec/s, %s\n' "$harness" "${runs:-?}" "${rate:-?}" \
+            "${coverage:-no coverage reported}"
+        if [ "$status" -ne 0 ]; then
+            failed=1
+            grep -E '^(==[0-9]+==ERROR|SUMMARY|itf-fuzz:)' "$log" | head -5 || true
+            local unit
+            unit=$(sed -n 's/.*Test unit written to //p' "$log")
+            echo "$harness FAILED (status $status): reproducer ${unit:-not written}, log $log"
+        fi
+    done
+    return $failed
+}
+
 case "${1:-}" in
 run)
     install_missing
@@ -43,6 +88,13 @@ test)
     build build-asan -DITF_SANITIZE=ON -DITF_BUILD_BENCH=OFF
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
         ctest --test-dir build-asan --output-on-failure -j2
+    if [ "${ITF_FUZZ_SECONDS:-60}" != 0 ]; then
+        fuzz "${ITF_FUZZ_SECONDS:-60}"
+    fi
+    ;;
+fuzz)
+    install_missing
+    fuzz "${2:-60}"
     ;;
 bench)
     install_missing
@@ -51,7 +103,7 @@ bench)
     python3 bench/side_by_side.py --build build "$@"
     ;;
 *)
-    echo "usage: scripts/dev.sh run|test|bench [ARGS]" >&2
+    echo "usage: scripts/dev.sh run|test|fuzz|bench [ARGS]" >&2
     exit 2
     ;;
 esac

@@ -25,12 +25,8 @@ KsCItfControlIF* KsCIvToCvTestFactory::getICodeTest() {
         else
             control_ = new KsCItfControlDummy();
     } catch (...) {
-        // Never an exception into the host: it gets an object that fails every operation. The
-        // report itself may fail when memory is gone; the failing object still tells the host.
-        try {
-            reportInternalError("KsCIvToCvTestFactory", 100);
-        } catch (...) {
-        }
+        // Never an exception into the host: it gets an object that fails every operation.
+        reportInternalError("KsCIvToCvTestFactory", 100);
         static KsCItfControlUnavailable unavailable;
         return &unavailable;
     }

@@ -41,10 +41,10 @@ void reportTestFrameWarning(const char* text) {
     putFormatted(ERR_WARNING, 38001, kFrameHeading, "ICode test frame warning: %s", text);
 }
 
-void reportInternalError(const char* place, int site, std::source_location where) {
+void reportInternalError(const char* place, int site, const char* file, int line) {
     if (ShowInternalInfo())
         std::fprintf(stderr, "Debug report: %s(%d): internal error, site %d\n",
-                     moduleRelative(where.file_name()), static_cast<int>(where.line()), site);
+                     moduleRelative(file), line, site);
     std::snprintf(KsCCodeGenMessage::MSG_Buffer, KsCCodeGenMessage::MSG_BufferSize,
                   "Internal error. Error code: %s %d. Contact Zandor's technical support team.",
                   orNull(place), site);

@@ -5,8 +5,6 @@
 #include "ItfBase/KsCItfMemory.h"
 #include "ItfHostInterface/ZnCXString.h"
 
-#include <source_location>
-
 class KsCItfSrcRef;
 class KsCItfSrcRefServer;
 class KsCItfFactory;
@@ -40,5 +38,7 @@ void reportTestFrameWarning(const char* text);
 // Internal error 10007, naming the reporting class (or parser source) and a site number of
 // its own; with the host's ShowInternalInfo on, a debug report goes to standard error first.
 // Never throws: a message server that fails to take the message leaves it unsaid.
-void reportInternalError(const char* place, int site,
-                         std::source_location where = std::source_location::current());
+// The report names the caller's source line: the builtins, evaluated at the call, stand in for
+// std::source_location, which not every standard library of the supported compilers has.
+void reportInternalError(const char* place, int site, const char* file = __builtin_FILE(),
+                         int line = __builtin_LINE());

@@ -336,13 +336,16 @@ bool KsCItfVariableServer::createSymbol(const Declared& declared, KsCItfSymbolIn
     KsCSrcRef* srcRef = srcRefServer_->getHostSrcRef(declared.position);
     const bool parameter =
         declared.scope == Scope::InputParameter || declared.scope == Scope::OutputParameter;
-    int count = declared.rows * declared.columns;
+    // The widest matrix (65535 by 65535) has more elements than an int counts. Only an
+    // initialised one passes its count on, and its values were all read, so that count fits.
+    const long long elements = static_cast<long long>(declared.rows) * declared.columns;
     // The callers pass exactly one value per element; anything else is refused, not read.
     if (declared.initialized && declared.shape != kScalar &&
-        (!declared.values || static_cast<int>(declared.values->size()) != count)) {
+        (!declared.values || static_cast<long long>(declared.values->size()) != elements)) {
         reportInternalError("KsCItfVariableServer", 3020);
         return false;
     }
+    const int count = declared.initialized ? static_cast<int>(elements) : 0;
     const double* values = declared.values ? declared.values->data() : nullptr;
 
     KsCSmbClass* smbClass = varClass->getVarClass();

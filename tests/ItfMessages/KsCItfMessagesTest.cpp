@@ -66,6 +66,21 @@ TEST_F(KsCItfMessagesTest, InternalErrorReadsAsTheCatalogueSays) {
                                   "Zandor's technical support team.");
 }
 
+// The debug report names the line that reported, not the reporter's declaration.
+TEST_F(KsCItfMessagesTest, DebugReportNamesTheCallersLine) {
+    KsCHostMessageServer::setShowInternalInfo(true);
+    testing::internal::CaptureStderr();
+    const int line = __LINE__ + 1;
+    reportInternalError("KsCItfControl", 7);
+    std::string report = testing::internal::GetCapturedStderr();
+    KsCHostMessageServer::setShowInternalInfo(false);
+    EXPECT_EQ(report.rfind("Debug report: ", 0), 0u) << report;
+    std::string tail =
+        "KsCItfMessagesTest.cpp(" + std::to_string(line) + "): internal error, site 7\n";
+    EXPECT_TRUE(report.ends_with(tail)) << report;
+    EXPECT_EQ(messages().size(), 1u);
+}
+
 TEST_F(KsCItfMessagesTest, PositionedFormats) {
     KsCItfSrcRef* p = position("mod", 3, 10, "foo");
     reporter.reportWarning(p, "W");

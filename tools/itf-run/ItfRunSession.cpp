@@ -65,6 +65,7 @@ bool runItf(const std::filesystem::path& directory, const KsCHostConfig& config,
     KsCHostMessageServer::setScannerOutput(nullptr);
 
     KsCHostMemController memory;
+    memory.setLimit(settings.memoryLimit);
     {
         MemoryScope installed(memory);
         KsCHostCodeModel model(config);

@@ -30,6 +30,8 @@ struct ItfRunSettings {
     bool showInternalInfo = false;
     bool dumpTree = false;
     bool wantListing = false;
+    // The most bytes the module may hold at once (KsCHostMemController::setLimit); 0: no limit.
+    std::size_t memoryLimit = 0;
     // Called once the run is over, while its code model still exists: the JSON report is
     // written from the model itself.
     std::function<void(const ItfSuiteRun&, const KsCHostCodeModel&)> withModel;
