@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 
 packages=(g++ cmake ninja-build bison re2c libcli11-dev nlohmann-json3-dev
           libgtest-dev libgmock-dev libbenchmark-dev binutils python3
-          gcc tcc hyperfine valgrind time clang libclang-rt-14-dev)
+          gcc tcc hyperfine valgrind time clang libclang-rt-14-dev locales)
 
 install_missing() {
     local missing=()
