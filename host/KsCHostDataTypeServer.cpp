@@ -67,6 +67,19 @@ bool splitLastDimension(std::string_view text, std::string_view& head, int& size
     return !head.empty();
 }
 
+// The pointer, vector and matrix levels of a type above its base (a matrix counts two).
+int levels(const KsCHostDataType* type) {
+    int count = 0;
+    for (; type && type->element(); type = type->element())
+        count += type->isMatrix() ? 2 : 1;
+    return count;
+}
+
+// Whether a type `more` levels above `type` stays within the levels a name may make.
+bool withinLevels(const KsCHostDataType* type, int more) {
+    return type && levels(type) + more <= KsCHostDataTypeServer::kMaxDerivations;
+}
+
 // Vectors and matrices hold scalars, pointers or structures; a vector of vectors would be a
 // second spelling of a matrix.
 bool isArrayElement(const KsCHostDataType* element) {
@@ -212,18 +225,24 @@ KsCHostDataTypeServer::demandStruct(const std::string& tag,
     return add(std::move(type));
 }
 
-KsCHostDataType* KsCHostDataTypeServer::find(std::string_view name) {
+KsCHostDataType* KsCHostDataTypeServer::find(std::string_view name, int derivations) {
     name = trim(name);
     if (auto found = byName_.find(std::string(name)); found != byName_.end())
         return found->second;
-    return derived(name);
+    return derived(name, derivations);
 }
 
-KsCHostDataType* KsCHostDataTypeServer::derived(std::string_view name) {
+// Each "*" and "[N]" is one level of recursion, and a name ending in two dimensions is tried
+// as a matrix and then as a vector: without the bound, a long name of them would exhaust the
+// stack or take exponential time. The bound holds for the levels of the type made, not only
+// for this lookup's steps, so that a type made before does not let a longer name through.
+KsCHostDataType* KsCHostDataTypeServer::derived(std::string_view name, int derivations) {
+    if (derivations >= kMaxDerivations)
+        return nullptr;
     if (!name.empty() && name.back() == '*') {
         std::string_view target = trim(name.substr(0, name.size() - 1));
-        KsCHostDataType* type = target.empty() ? nullptr : find(target);
-        return type ? pointerTo(type) : nullptr;
+        KsCHostDataType* type = target.empty() ? nullptr : find(target, derivations + 1);
+        return withinLevels(type, 1) ? pointerTo(type) : nullptr;
     }
     std::string_view head;
     int last = 0;
@@ -231,13 +250,13 @@ KsCHostDataType* KsCHostDataTypeServer::derived(std::string_view name) {
         return nullptr;
     std::string_view elementName;
     int first = 0;
-    if (splitLastDimension(head, elementName, first)) {
-        KsCHostDataType* element = find(elementName);
+    if (derivations + 2 <= kMaxDerivations && splitLastDimension(head, elementName, first)) {
+        KsCHostDataType* element = find(elementName, derivations + 2);
         if (element && !element->isVector() && !element->isMatrix())
-            return matrixOf(element, first, last);
+            return withinLevels(element, 2) ? matrixOf(element, first, last) : nullptr;
     }
-    KsCHostDataType* element = find(head);
-    return element ? vectorOf(element, last) : nullptr;
+    KsCHostDataType* element = find(head, derivations + 1);
+    return withinLevels(element, 1) ? vectorOf(element, last) : nullptr;
 }
 
 KsCHostDataType* KsCHostDataTypeServer::pointerTo(KsCHostDataType* target) {

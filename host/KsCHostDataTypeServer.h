@@ -36,8 +36,11 @@ public:
     // with other components exists.
     KsCHostDataType* demandStruct(const std::string& tag,
                                   const std::vector<KsCHostDataType::Component>& components);
-    // A base name, typedef name or path, "struct S", or "T*", "T[N]", "T[N][M]" over those.
-    KsCHostDataType* find(std::string_view name);
+    // A base name, typedef name or path, "struct S", or "T*", "T[N]", "T[N][M]" over those,
+    // at most kMaxDerivations pointer, vector and matrix levels (a matrix counts two) above
+    // its base; null for anything else.
+    KsCHostDataType* find(std::string_view name) { return find(name, 0); }
+    static constexpr int kMaxDerivations = 8;
     KsCHostDataType* pointerTo(KsCHostDataType* target);
     // Null for a width below 1.
     KsCHostDataType* vectorOf(KsCHostDataType* element, int width);
@@ -91,7 +94,9 @@ private:
                                 const std::string& representation);
     KsCHostDataType* variableType(const KsCHostConfig& config, int index, std::string& where,
                                   std::string& what);
-    KsCHostDataType* derived(std::string_view name);
+    // `derivations` counts the "*" and "[N]" taken off the name so far.
+    KsCHostDataType* find(std::string_view name, int derivations);
+    KsCHostDataType* derived(std::string_view name, int derivations);
     // The host's own type behind an interface pointer; null for foreign objects.
     static KsCHostDataType* own(KS_DataType* type);
 

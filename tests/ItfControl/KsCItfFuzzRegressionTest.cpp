@@ -16,16 +16,27 @@
 namespace {
 
 struct ItfFuzzRegression {
-    const char* harness; // the folder under tests/fuzz/regressions
-    const char* file;
+    std::string harness; // the folder under tests/fuzz/regressions
+    std::string file;
     // The run's result; for the configuration harness whether the document loads.
     bool succeeds;
     // A message the run gives now, in full; for a document that does not load, the loader's
     // line. Empty when none is expected.
-    const char* message;
+    std::string message;
     // A line the ICode listing of the run holds now; empty when none is expected.
-    const char* listing;
+    std::string listing = {};
 };
+
+void PrintTo(const ItfFuzzRegression& r, std::ostream* out) {
+    *out << r.harness << "/" << r.file;
+}
+
+std::string repeated(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
 
 const ItfFuzzRegression kRegressions[] = {
     // The element count of a 65535 by 65535 matrix overflowed an int.
@@ -33,8 +44,13 @@ const ItfFuzzRegression kRegressions[] = {
      "  int m[65535][65535];  /* variable, class GlobalVar"},
     // A range for every element of that matrix needs more memory than the host has.
     {"itf-fuzz-run", "matrix-range-memory", false,
-     "Internal error. Error code: KsCItfControl 102. Contact Zandor's technical support team.",
-     ""},
+     "Internal error. Error code: KsCItfControl 102. Contact Zandor's technical support team."},
+    // Type names of many "*" or "[N]" took the host's type lookup into deep recursion (stack
+    // overflow) or exponential time.
+    {"itf-fuzz-config", "type-pointer-chain", false,
+     "host configuration: modelSymbols[0]: unknown type \"int" + std::string(30000, '*') + "\""},
+    {"itf-fuzz-config", "type-dimension-chain", false,
+     "host configuration: modelSymbols[0]: unknown type \"int" + repeated("[1]", 40) + "\""},
 };
 
 std::filesystem::path folder(const std::string& harness) {
@@ -66,7 +82,7 @@ TEST(KsCItfFuzzRegressionFolders, EveryReproducerHasAnEntryAndEveryEntryAFile) {
         for (const auto& entry : std::filesystem::directory_iterator(folder(harness), ec))
             files.insert(entry.path().filename().string());
         for (const ItfFuzzRegression& r : kRegressions)
-            if (harness == std::string(r.harness))
+            if (r.harness == harness)
                 entries.insert(r.file);
         EXPECT_EQ(files, entries) << harness;
     }
@@ -78,35 +94,34 @@ TEST_P(KsCItfFuzzRegressionTest, EndsWithItsResultAndReleasesEverything) {
     const ItfFuzzRegression& r = GetParam();
     std::string input = contentOf(folder(r.harness) / r.file);
     ASSERT_FALSE(input.empty()) << r.file;
-    std::string harness = r.harness;
-    if (harness == "itf-fuzz-config") {
+    if (r.harness == "itf-fuzz-config") {
         ItfFuzzConfigOutcome outcome = itfFuzzConfig(input);
         EXPECT_EQ(outcome.loaded, r.succeeds) << outcome.error;
-        if (!outcome.loaded && *r.message) {
+        if (!outcome.loaded && !r.message.empty()) {
             EXPECT_EQ(outcome.error, r.message);
         }
         for (const ItfSuiteRun& run : outcome.runs) {
             EXPECT_TRUE(itfFuzzReleasedAll(run)) << run.leakedBlocks << " blocks left";
-            if (outcome.loaded && *r.message) {
+            if (outcome.loaded && !r.message.empty()) {
                 EXPECT_TRUE(hasMessage(run, r.message)) << allMessages(run);
             }
         }
         return;
     }
-    ItfSuiteRun run = harness == "itf-fuzz-suite" ? itfFuzzRunSuite(input, itfFuzzHostConfig())
+    ItfSuiteRun run = r.harness == "itf-fuzz-suite" ? itfFuzzRunSuite(input, itfFuzzHostConfig())
                                                   : itfFuzzRunFile(input, itfFuzzHostConfig());
     EXPECT_EQ(run.outcome.succeeded(), r.succeeds) << allMessages(run);
     EXPECT_TRUE(itfFuzzReleasedAll(run)) << run.leakedBlocks << " blocks left";
-    if (*r.message) {
+    if (!r.message.empty()) {
         EXPECT_TRUE(hasMessage(run, r.message)) << allMessages(run);
     }
-    if (*r.listing) {
+    if (!r.listing.empty()) {
         EXPECT_NE(run.listing.find(r.listing), std::string::npos) << run.listing;
     }
 }
 
 std::string regressionName(const ::testing::TestParamInfo<ItfFuzzRegression>& info) {
-    std::string name = std::string(info.param.harness) + "_" + info.param.file;
+    std::string name = info.param.harness + "_" + info.param.file;
     std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
     return name;
 }

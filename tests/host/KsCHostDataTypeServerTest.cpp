@@ -114,6 +114,25 @@ TEST_F(KsCHostDataTypeServerTest, WhatNamesNoTypeIsNull) {
     EXPECT_EQ(types.getVector(find("sint16[2]"), 3, nullptr), nullptr);
 }
 
+// A name takes at most kMaxDerivations of "*" and "[N]"; long runs of them, which a
+// configuration may hold, end in null instead of deep recursion or exponential work.
+TEST_F(KsCHostDataTypeServerTest, DerivationsAreBounded) {
+    const int most = KsCHostDataTypeServer::kMaxDerivations;
+    std::string pointers = "sint16" + std::string(most, '*');
+    KsCHostDataType* deepest = find(pointers.c_str());
+    ASSERT_NE(deepest, nullptr);
+    EXPECT_EQ(deepest->name(), pointers);
+    EXPECT_EQ(find((pointers + "*").c_str()), nullptr);
+    std::string matrix = "sint16" + std::string(most - 2, '*') + "[2][3]";
+    EXPECT_NE(find(matrix.c_str()), nullptr);
+    EXPECT_EQ(find(("sint16" + std::string(most - 1, '*') + "[2][3]").c_str()), nullptr);
+    std::string dimensions = "sint16";
+    for (int i = 0; i < 20000; ++i)
+        dimensions += "[1]";
+    for (const std::string& name : {"sint16" + std::string(40000, '*'), dimensions})
+        EXPECT_EQ(find(name.c_str()), nullptr) << name.substr(0, 20);
+}
+
 TEST_F(KsCHostDataTypeServerTest, DerivedTypesKnowTheirElementsAndShapes) {
     auto* vector = dynamic_cast<KsCHostDataType*>(types.getVector(find("uint8"), 5, nullptr));
     ASSERT_NE(vector, nullptr);
