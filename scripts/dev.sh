@@ -66,7 +66,7 @@ fuzz() {
             "${coverage:-no coverage reported}"
         if [ "$status" -ne 0 ]; then
             failed=1
-            grep -E '^(==[0-9]+==ERROR|SUMMARY|itf-fuzz:)' "$log" | head -5 || true
+            grep -E '^==[0-9]+== ?ERROR|^SUMMARY|^itf-fuzz:|runtime error' "$log" | head -5 || true
             local unit
             unit=$(sed -n 's/.*Test unit written to //p' "$log")
             echo "$harness FAILED (status $status): reproducer ${unit:-not written}, log $log"
