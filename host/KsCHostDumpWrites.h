@@ -10,8 +10,11 @@
 
 class KS_HOST_API KsCHostDumpWrites {
 public:
-    // Forgets the failures so far; called before a run that dumps.
+    // Forgets the failures and master pages so far; called before a run that dumps.
     static void clear();
+    // Writes index.html into the dump folder: a link to every master page written since the
+    // last clear, with what its root is. A failure counts as a failed page.
+    static void writeIndex();
     // The pages not written since the last clear.
     static std::size_t failedPages();
     // The first of them, its path and the system's reason: "out/ItfApplication.html: Is a

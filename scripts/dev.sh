@@ -12,7 +12,8 @@ cd "$(dirname "$0")/.."
 
 packages=(g++ cmake ninja-build bison re2c libcli11-dev nlohmann-json3-dev
           libgtest-dev libgmock-dev libbenchmark-dev binutils python3
-          gcc tcc hyperfine valgrind time clang libclang-rt-14-dev locales)
+          gcc tcc hyperfine valgrind time clang libclang-rt-14-dev locales
+          chromium)
 
 install_missing() {
     local missing=()

@@ -23,6 +23,9 @@ TEST_F(KsCItfGrammarCoverageTest, EveryProductionIsBuiltBySomeTestFile) {
     std::filesystem::path folder = std::filesystem::path(ITF_SOURCE_DIR) / "tests/data/grammar";
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        // expected/ holds what the corpus must produce as a suite.
+        if (entry.path().extension() != ".itf")
+            continue;
         std::ifstream file(entry.path(), std::ios::binary);
         std::stringstream text;
         text << file.rdbuf();

@@ -14,6 +14,9 @@ std::string corpus() {
     std::string text;
     std::filesystem::path folder = std::filesystem::path(ITF_SOURCE_DIR) / "tests/data/grammar";
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        // expected/ holds what the corpus must produce as a suite.
+        if (entry.path().extension() != ".itf")
+            continue;
         std::ifstream file(entry.path(), std::ios::binary);
         std::stringstream content;
         content << file.rdbuf();

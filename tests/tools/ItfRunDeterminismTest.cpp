@@ -67,7 +67,8 @@ TEST(ItfRunDeterminismTest, ALocaleWithADecimalCommaChangesNothing) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, readWhole(kExamples / "expected/report.json"));
     r = runCommand(itfRun(german, kExamples.string()));
-    EXPECT_EQ(r.out, readWhole(kExamples / "expected/icode.txt"));
+    EXPECT_EQ(r.out, readWhole(kExamples / "expected/icode.txt") +
+                         "itf-run: 2 test files, 3 functions, 0 messages\n");
 }
 
 } // namespace

@@ -180,7 +180,8 @@ TEST_F(ItfRunHostileTest, FileNamesCannotForgeMessageLines) {
     folder("bad", {{forged + ".itf", kSyntaxError}});
     auto text = itfRun("bad");
     EXPECT_EQ(text.status, 1);
-    EXPECT_EQ(text.err, escapedLine);
+    EXPECT_EQ(text.err,
+              escapedLine + "itf-run: failed: 1 test file, 0 functions, 1 message (1 error)\n");
     // The JSON report escapes in its own way and keeps the module's text as it is.
     auto json = itfRun("--format json bad");
     EXPECT_EQ(json.status, 1);
@@ -229,6 +230,10 @@ TEST_F(ItfRunHostileTest, ReportsThatCannotBeWrittenFailTheRun) {
     folder("good", {{"a.itf", kValidFile}});
     folder("bad", {{"a.itf", kSyntaxError}});
     const std::string full = ": No space left on device\n";
+    // The summary comes last and counts a report that did not arrive as a failure.
+    const std::string goodSummary = "itf-run: failed: 1 test file, 1 function, 0 messages\n";
+    const std::string badSummary =
+        "itf-run: failed: 1 test file, 0 functions, 1 message (1 error)\n";
     const std::string badMessage = "error 38000: ICode test frame error: Syntax error in file a, "
                                    "line 1, column 15: Syntax error\n";
     struct Case {
@@ -240,9 +245,10 @@ TEST_F(ItfRunHostileTest, ReportsThatCannotBeWrittenFailTheRun) {
          "itf-run: cannot write the report to standard output" + full},
         {"--format json bad >/dev/full", 2,
          "itf-run: cannot write the report to standard output" + full},
-        {"good >/dev/full", 2, "itf-run: cannot write the listing to standard output" + full},
+        {"good >/dev/full", 2,
+         "itf-run: cannot write the listing to standard output" + full + goodSummary},
         // A run that leaves no ICode has no listing to lose.
-        {"bad >/dev/full", 1, badMessage},
+        {"bad >/dev/full", 1, badMessage + badSummary},
         // The expectations are written; the line that says so is not.
         {"--check --update good >/dev/full", 2,
          "itf-run: cannot write the check report to standard output" + full},
@@ -321,9 +327,10 @@ TEST_F(ItfRunHostileTest, DumpsThatCannotBeWrittenAreOneLineAndStatusTwo) {
     auto r = itfRun("--dump-tree pages tests");
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, plain.out);
-    EXPECT_EQ(r.err, "itf-run: cannot write the tree dump page " +
-                         (root.path() / "pages/ItfApplication.html").string() +
-                         ": Is a directory\n");
+    EXPECT_EQ(r.err,
+              "itf-run: cannot write the tree dump page " +
+                  (root.path() / "pages/ItfApplication.html").string() +
+                  ": Is a directory\nitf-run: failed: 1 test file, 1 function, 0 messages\n");
     int pages = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(root.path() / "pages"))
         ++pages;

@@ -95,7 +95,8 @@ TEST(ItfRunTest, SyntaxErrorsAreMessagesAndAFailedRun) {
     auto text = runCommand(itfRun(dir.path().string() + " 2>&1"));
     EXPECT_EQ(text.status, 1);
     EXPECT_EQ(text.out, "error 38000: ICode test frame error: Syntax error in file a, line 1, "
-                        "column 15: Syntax error\n");
+                        "column 15: Syntax error\n"
+                        "itf-run: failed: 2 test files, 0 functions, 1 message (1 error)\n");
 }
 
 TEST(ItfRunTest, DumpTreeWritesBrowsablePages) {

@@ -20,12 +20,14 @@ namespace {
 constexpr const char* kExpectedFolder = "expected";
 constexpr const char* kMessagesFile = "messages.txt";
 constexpr const char* kListingFile = "icode.txt";
+constexpr const char* kTreeFile = "tree.txt";
 constexpr const char* kHostConfigFile = "host.json";
 
 struct Suite {
     std::string name;   // as the user wrote it: what the output shows
     fs::path directory; // absolute: runs change the current directory
     std::optional<KsCHostConfig> config;
+    bool tree = false; // held to expected/tree.txt
 };
 
 // A path as the output shows it, under the name the user gave, on one line.
@@ -64,7 +66,7 @@ bool prepare(const ItfCheckRequest& request, std::vector<Suite>& suites, std::FI
     bool ok = true;
     for (const std::string& name : request.suites) {
         std::error_code ec;
-        Suite suite{name, fs::absolute(name, ec), std::nullopt};
+        Suite suite{name, fs::absolute(name, ec), std::nullopt, false};
         if (ec || !fs::is_directory(suite.directory, ec)) {
             std::fprintf(err, "itf-run: not a directory: %s\n", lineText(name).c_str());
             ok = false;
@@ -82,6 +84,8 @@ bool prepare(const ItfCheckRequest& request, std::vector<Suite>& suites, std::FI
                 ok = false;
             }
         }
+        suite.tree = (request.update && request.writeTrees) ||
+                     fs::is_regular_file(suite.directory / kExpectedFolder / kTreeFile, ec);
         if (!request.update) {
             for (const char* file : {kMessagesFile, kListingFile}) {
                 if (!fs::is_regular_file(suite.directory / kExpectedFolder / file, ec)) {
@@ -107,7 +111,7 @@ std::string compare(const Suite& suite, const char* file, const std::string& act
 }
 
 bool update(const Suite& suite, const std::string& messages, const std::string& listing,
-            std::FILE* err) {
+            const std::string& tree, std::FILE* err) {
     std::error_code ec;
     fs::path folder = suite.directory / kExpectedFolder;
     fs::create_directories(folder, ec);
@@ -118,7 +122,9 @@ bool update(const Suite& suite, const std::string& messages, const std::string& 
         return false;
     }
     for (const auto& [file, text] :
-         {std::pair{kMessagesFile, &messages}, {kListingFile, &listing}}) {
+         {std::pair{kMessagesFile, &messages}, {kListingFile, &listing}, {kTreeFile, &tree}}) {
+        if (text == &tree && !suite.tree)
+            continue;
         std::string why = writeFile(folder / file, *text, shown(suite.name, file));
         if (!why.empty()) {
             std::fprintf(err, "itf-run: %s\n", why.c_str());
@@ -155,8 +161,10 @@ int runCheck(const ItfCheckRequest& request, const KsCHostConfig& defaultConfig,
         std::string name = lineText(suite.name);
         ItfSuiteRun run;
         std::string error;
-        if (!runItf(suite.directory, suite.config ? *suite.config : defaultConfig, settings, run,
-                    error)) {
+        ItfRunSettings suiteSettings = settings;
+        suiteSettings.treeText = suite.tree;
+        if (!runItf(suite.directory, suite.config ? *suite.config : defaultConfig, suiteSettings,
+                    run, error)) {
             report.write("FAIL: " + name + "\n" + lineText(error) + "\n");
             ++failed;
             continue;
@@ -164,7 +172,7 @@ int runCheck(const ItfCheckRequest& request, const KsCHostConfig& defaultConfig,
         std::string messages = expectedMessagesText(run);
         std::string leak = leakText(run);
         if (request.update) {
-            if (update(suite, messages, run.listing, err))
+            if (update(suite, messages, run.listing, run.treeText, err))
                 report.write("updated " + name + "\n");
             else
                 writeFailed = true;
@@ -176,6 +184,8 @@ int runCheck(const ItfCheckRequest& request, const KsCHostConfig& defaultConfig,
         }
         std::string differences =
             compare(suite, kMessagesFile, messages) + compare(suite, kListingFile, run.listing);
+        if (suite.tree)
+            differences += compare(suite, kTreeFile, run.treeText);
         // Every block must come back: a leak fails the suite as a wrong message would.
         if (!leak.empty())
             differences += leak + "\n";

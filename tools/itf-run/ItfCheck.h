@@ -11,9 +11,11 @@
 struct ItfCheckRequest {
     std::vector<std::string> suites; // folders, as the user named them
     bool update = false;             // write the expectation files instead of comparing
+    bool writeTrees = false;         // with update: write expected/tree.txt for every suite
     ItfRunSettings settings;
 };
 
+// A suite whose expected/ folder holds tree.txt is also held to its syntax tree as text.
 // Runs each suite with its own host.json or `defaultConfig`, reports on `out` (diffs, the
 // closing count, "updated DIR") and on `err` (usage errors, files not written). Returns the exit
 // status: 0 all passed or were written, 1 a suite failed, 2 a usage error before any suite ran,

@@ -1,5 +1,6 @@
 #include "ItfRunReport.h"
 
+#include "ItfDiagnostics.h"
 #include "ItfOutputStream.h"
 #include "KsCHostICodePrinter.h"
 #include "KsCHostLineText.h"
@@ -21,11 +22,14 @@ std::string messageLines(const std::vector<KsCHostMessage>& messages) {
     return text;
 }
 
-void writeTextReport(const ItfSuiteRun& run, ItfOutputStream& out, ItfOutputStream& err) {
+void writeTextReport(const ItfSuiteRun& run, const ItfTextStyle& style, ItfOutputStream& out,
+                     ItfOutputStream& err) {
     // The messages stand before the listing where both streams go to one terminal or file.
-    err.write(messageLines(run.messages));
+    err.write(style.gccDiagnostics
+                  ? gccDiagnosticLines(run.messages, style.directory, run.testFiles)
+                  : messageLines(run.messages));
     err.finish();
-    out.write(run.listing);
+    out.write(style.treeText ? run.treeText : run.listing);
 }
 
 void writeJsonReport(const ItfSuiteRun& run, const KsCHostCodeModel& model, ItfOutputStream& out) {

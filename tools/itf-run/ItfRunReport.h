@@ -13,8 +13,17 @@ class KsCHostCodeModel;
 // The text is the module's, with the backslash and control characters escaped C-style, so that
 // what a test file names (its file name) cannot start a line of its own.
 std::string messageLines(const std::vector<KsCHostMessage>& messages);
-// The message lines on `err`, the ICode listing on `out`.
-void writeTextReport(const ItfSuiteRun& run, ItfOutputStream& out, ItfOutputStream& err);
+// How the text format writes messages: "error 38000: TEXT" lines, or the editors'
+// "PATH:LINE:COL: error: TEXT" (ItfDiagnostics.h).
+struct ItfTextStyle {
+    bool gccDiagnostics = false;
+    std::string directory; // the test files' folder as the user named it; empty: current
+    bool treeText = false; // the syntax tree instead of the listing on `out`
+};
+// The message lines on `err`, the ICode listing (or the tree text) on `out`. The summary line
+// (ItfDiagnostics.h) is the caller's, once it knows whether the report itself arrived.
+void writeTextReport(const ItfSuiteRun& run, const ItfTextStyle& style, ItfOutputStream& out,
+                     ItfOutputStream& err);
 // The whole run as one JSON document on `out`, the ICode of `model` as data under "icode",
 // written while the model still exists so that it never stands in memory as one text.
 void writeJsonReport(const ItfSuiteRun& run, const KsCHostCodeModel& model, ItfOutputStream& out);

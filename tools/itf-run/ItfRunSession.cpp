@@ -5,6 +5,9 @@
 #include "KsCHostICodePrinter.h"
 #include "KsCHostMemController.h"
 #include "KsCHostOptions.h"
+#include "KsCHostTreeText.h"
+
+#include <algorithm>
 
 #include <system_error>
 
@@ -36,6 +39,32 @@ private:
     bool entered_ = false;
 };
 
+// The text sink is process-wide in the dump library; only this run's dump may fill it.
+class TreeTextScope {
+public:
+    explicit TreeTextScope(std::string* sink) { KsCHostTreeText::setSink(sink); }
+    ~TreeTextScope() { KsCHostTreeText::setSink(nullptr); }
+    TreeTextScope(const TreeTextScope&) = delete;
+    TreeTextScope& operator=(const TreeTextScope&) = delete;
+};
+
+// The names the module takes as test files, for the summary and for turning the base names of
+// its messages back into paths.
+std::vector<std::string> testFilesHere() {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator entry(".", ec), end; !ec && entry != end;
+         entry.increment(ec)) {
+        std::string name = entry->path().filename().string();
+        std::error_code typeError;
+        if (name.size() >= 3 && name.compare(name.size() - 3, 3, "itf") == 0 &&
+            entry->is_regular_file(typeError))
+            names.push_back(std::move(name));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 // The memory controller is process-wide for the module; it must outlive every block.
 class MemoryScope {
 public:
@@ -54,10 +83,12 @@ bool runItf(const std::filesystem::path& directory, const KsCHostConfig& config,
     if (!where.enter(directory, error))
         return false;
 
+    result.testFiles = testFilesHere();
     KsCHostOptions options;
     options.enableICodeTest = !settings.disable;
     options.defaultOperationLevel = settings.defaultLevel;
-    options.dumpTree = settings.dumpTree;
+    options.dumpTree = settings.dumpTree || settings.treeText;
+    TreeTextScope treeText(settings.treeText ? &result.treeText : nullptr);
     KsCHostMessageServer& server = KsCHostMessageServer::instance();
     server.clear();
     KsCHostMessageServer::setShowInternalInfo(settings.showInternalInfo);
@@ -78,6 +109,7 @@ bool runItf(const std::filesystem::path& directory, const KsCHostConfig& config,
         delete factory;
 
         result.messages = server.messages();
+        result.functions = model.codeBlockDB().functions().size();
         if (settings.wantListing)
             result.listing = KsCHostICodePrinter::listing(model);
         if (settings.withModel)

@@ -29,6 +29,8 @@ struct ItfRunSettings {
     bool disable = false;
     bool showInternalInfo = false;
     bool dumpTree = false;
+    // The syntax tree as indented text into ItfSuiteRun::treeText instead of HTML pages.
+    bool treeText = false;
     bool wantListing = false;
     // The most bytes the module may hold at once (KsCHostMemController::setLimit); 0: no limit.
     std::size_t memoryLimit = 0;
@@ -40,7 +42,11 @@ struct ItfRunSettings {
 struct ItfSuiteRun {
     ItfRunOutcome outcome;
     std::vector<KsCHostMessage> messages;
-    std::string listing; // when wantListing
+    std::string listing;  // when wantListing
+    std::string treeText; // when treeText and every file parsed
+    // The folder's test files (regular files whose name ends in "itf"), sorted by name.
+    std::vector<std::string> testFiles;
+    std::size_t functions = 0; // functions the ICode defines
     std::size_t leakedBlocks = 0;
     std::size_t leakedBytes = 0;
 };

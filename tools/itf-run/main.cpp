@@ -2,6 +2,7 @@
 // of one directory, and shows what it reported; or, in check mode, compares the runs of
 // several suites with the expectations stored beside them.
 #include "ItfCheck.h"
+#include "ItfDiagnostics.h"
 #include "ItfHostInterface/KS_Dump.h"
 #include "ItfOutputStream.h"
 #include "ItfRunReport.h"
@@ -33,6 +34,8 @@ struct Arguments {
     bool disable = false;
     bool showInternalInfo = false;
     std::string dumpTree;
+    bool dumpTreeText = false;
+    std::string diagnostics = "host";
     bool check = false;
     bool update = false;
     std::vector<std::string> directories;
@@ -82,7 +85,8 @@ int runOnce(const Arguments& args, const KsCHostConfig& config) {
     settings.disable = args.disable;
     settings.showInternalInfo = args.showInternalInfo;
     settings.dumpTree = !args.dumpTree.empty();
-    settings.wantListing = args.format == "text";
+    settings.treeText = args.dumpTreeText;
+    settings.wantListing = args.format == "text" && !args.dumpTreeText;
     bool json = args.format == "json";
     ItfOutputStream out(stdout,
                         json ? "the report to standard output" : "the listing to standard output");
@@ -96,8 +100,13 @@ int runOnce(const Arguments& args, const KsCHostConfig& config) {
     if (!runItf(directory, config, settings, run, error))
         return usageError(error);
 
-    if (!json)
-        writeTextReport(run, out, err);
+    if (!json) {
+        ItfTextStyle style;
+        style.gccDiagnostics = args.diagnostics == "gcc";
+        style.directory = args.directories.empty() ? "" : args.directories.front();
+        style.treeText = args.dumpTreeText;
+        writeTextReport(run, style, out, err);
+    }
     std::string leak = leakText(run);
     if (!leak.empty())
         err.write("itf-run: " + leak + "\n");
@@ -108,6 +117,8 @@ int runOnce(const Arguments& args, const KsCHostConfig& config) {
             usageError(stream->failure());
             status = kUsageError;
         }
+    if (!args.dumpTree.empty())
+        KsCHostDumpWrites::writeIndex();
     if (!args.dumpTree.empty() && KsCHostDumpWrites::failedPages() > 0) {
         std::string more =
             KsCHostDumpWrites::failedPages() == 1
@@ -116,6 +127,14 @@ int runOnce(const Arguments& args, const KsCHostConfig& config) {
         usageError("cannot write the tree dump page " +
                    lineText(KsCHostDumpWrites::firstFailure()) + more);
         status = kUsageError;
+    }
+    // Last, so that it says whether the whole run, its report included, went through.
+    if (!json && !err.failed()) {
+        std::fputs(
+            summaryLine(status == 0, run.testFiles.size(), run.functions, run.messages).c_str(),
+            stderr);
+        if (std::fflush(stderr) != 0)
+            status = kUsageError;
     }
     return status;
 }
@@ -145,10 +164,20 @@ int main(int argc, char** argv) {
     CLI::Option* dumpTree =
         app.add_option("--dump-tree", args.dumpTree,
                        "Write the syntax-tree HTML dump (ItfApplication.html) into this folder");
+    CLI::Option* treeText = app.add_flag(
+        "--dump-tree-text", args.dumpTreeText,
+        "Print the syntax tree as indented text on standard output instead of the listing");
+    treeText->excludes(dumpTree);
+    CLI::Option* diagnostics = app.add_option("--diagnostics", args.diagnostics,
+                                              "Message lines: host (\"error 38000: TEXT\") or gcc "
+                                              "(\"DIR/FILE.itf:LINE:COL: error: TEXT\")")
+                                   ->check(CLI::IsMember({"host", "gcc"}))
+                                   ->default_str("host");
     CLI::Option* check = app.add_flag(
         "--check", args.check,
         "Run each DIR as a suite and compare with DIR/expected/messages.txt and icode.txt");
     check->excludes(dumpTree);
+    check->excludes(diagnostics);
     app.add_flag("--update", args.update,
                  "With --check: write the expectation files from the runs instead")
         ->needs(check);
@@ -164,6 +193,8 @@ int main(int argc, char** argv) {
     }
     if (args.check && args.format != "text")
         return usageError("--check reports as text; --format json does not apply");
+    if (args.dumpTreeText && args.format != "text")
+        return usageError("--dump-tree-text prints text; --format json does not apply");
     if (!args.check && args.directories.size() > 1)
         return usageError("one DIR at most (several suites need --check)");
 
@@ -186,6 +217,7 @@ int main(int argc, char** argv) {
     ItfCheckRequest request;
     request.suites = args.directories;
     request.update = args.update;
+    request.writeTrees = args.dumpTreeText;
     request.settings.defaultLevel = args.defaultLevel;
     request.settings.disable = args.disable;
     request.settings.showInternalInfo = args.showInternalInfo;
