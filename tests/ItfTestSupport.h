@@ -21,6 +21,8 @@ protected:
         pKSMemory = &memory;
     }
     ~ItfHostTest() override {
+        // The test's members are gone by now: whatever the module took must be back.
+        EXPECT_EQ(memory.liveBlocks(), 0u) << "blocks the module did not give back";
         pKSMemory = nullptr;
         KsCHostMessageServer::instance().clear();
     }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <new>
+#include <utility>
 
 namespace itf {
 
@@ -11,6 +12,24 @@ namespace itf {
 // internal error instead of letting it reach the host.
 void* allocate(std::size_t size);
 void release(void* block) noexcept;
+
+// Makes an object of a class that is not the module's own (a host class the module creates and
+// deletes) through the pair, so that the host counts it like every other block of the module.
+template <class T, class... Args> T* create(Args&&... args) {
+    void* block = allocate(sizeof(T));
+    try {
+        return new (block) T(std::forward<Args>(args)...);
+    } catch (...) {
+        release(block);
+        throw;
+    }
+}
+template <class T> void destroy(T* object) noexcept {
+    if (object) {
+        object->~T();
+        release(object);
+    }
+}
 
 } // namespace itf
 

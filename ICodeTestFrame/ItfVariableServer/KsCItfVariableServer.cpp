@@ -38,8 +38,8 @@ struct KsCItfVariableServer::Declared {
     int rows;
     int columns;
     bool initialized;
-    double value;          // initialised scalars
-    const Values* values;  // initialised vectors and matrices, rows x columns in order
+    double value;         // initialised scalars
+    const Values* values; // initialised vectors and matrices, rows x columns in order
     KsCItfAdditionalInfo_SmbInfo* smbInfo;
     const KsCItfSrcRef* position;
     Scope scope;
@@ -71,24 +71,26 @@ bool KsCItfVariableServer::init(
     evaluator_ = evaluator;
     macroSymbolServer_ = macroSymbolServer;
     container_ = container;
-    // The tool is the host's own class: it comes from the host's heap and goes back there.
-    delete structTool_;
-    structTool_ = new KsCExprDescrStructTool(exprDescrComponent);
+    // The tool is the host's class but the module's object: it comes through the module's
+    // allocation pair, so a tool that is never released shows in the host's count.
+    itf::destroy(structTool_);
+    structTool_ = nullptr;
+    structTool_ = itf::create<KsCExprDescrStructTool>(exprDescrComponent);
     return true;
 }
 
 bool KsCItfVariableServer::exit() {
-    delete structTool_;
+    itf::destroy(structTool_);
     structTool_ = nullptr;
     return true;
 }
 
 // --- The sixteen kinds of declarations ---------------------------------------------------------
 
-#define ITF_DECLARED(shape, rows, columns, initialized, value, values, scope, defaultClass)   \
-    Declared {                                                                                 \
-        name, type, shape, rows, columns, initialized, value, values, smbInfo, position,      \
-            Scope::scope, &KsCItfSymbolClassServer::defaultClass                               \
+#define ITF_DECLARED(shape, rows, columns, initialized, value, values, scope, defaultClass)        \
+    Declared {                                                                                     \
+        name, type, shape, rows, columns, initialized, value, values, smbInfo, position,           \
+            Scope::scope, &KsCItfSymbolClassServer::defaultClass                                   \
     }
 
 bool KsCItfVariableServer::createGlobalScalar(const ZnCXString& name, KS_DataType* type,
@@ -99,17 +101,16 @@ bool KsCItfVariableServer::createGlobalScalar(const ZnCXString& name, KS_DataTyp
                   symbol);
 }
 
-bool KsCItfVariableServer::createGlobalVector(const ZnCXString& name, KS_DataType* type,
-                                              int width, KsCItfAdditionalInfo_SmbInfo* smbInfo,
+bool KsCItfVariableServer::createGlobalVector(const ZnCXString& name, KS_DataType* type, int width,
+                                              KsCItfAdditionalInfo_SmbInfo* smbInfo,
                                               const KsCItfSrcRef* position,
                                               KsCUnparamSymbol*& symbol) {
     return create(ITF_DECLARED(kVector, 1, width, false, 0.0, nullptr, Global, getGlobalDefault),
                   symbol);
 }
 
-bool KsCItfVariableServer::createGlobalMatrix(const ZnCXString& name, KS_DataType* type,
-                                              int rows, int columns,
-                                              KsCItfAdditionalInfo_SmbInfo* smbInfo,
+bool KsCItfVariableServer::createGlobalMatrix(const ZnCXString& name, KS_DataType* type, int rows,
+                                              int columns, KsCItfAdditionalInfo_SmbInfo* smbInfo,
                                               const KsCItfSrcRef* position,
                                               KsCUnparamSymbol*& symbol) {
     return create(
@@ -117,30 +118,30 @@ bool KsCItfVariableServer::createGlobalMatrix(const ZnCXString& name, KS_DataTyp
         symbol);
 }
 
-bool KsCItfVariableServer::createInitializedGlobalScalar(const ZnCXString& name,
-                                                         KS_DataType* type, double value,
+bool KsCItfVariableServer::createInitializedGlobalScalar(const ZnCXString& name, KS_DataType* type,
+                                                         double value,
                                                          KsCItfAdditionalInfo_SmbInfo* smbInfo,
                                                          const KsCItfSrcRef* position,
                                                          KsCUnparamSymbol*& symbol) {
-    return create(
-        ITF_DECLARED(kScalar, 1, 1, true, value, nullptr, Global, getGlobalInitDefault), symbol);
+    return create(ITF_DECLARED(kScalar, 1, 1, true, value, nullptr, Global, getGlobalInitDefault),
+                  symbol);
 }
 
-bool KsCItfVariableServer::createInitializedGlobalVector(const ZnCXString& name,
-                                                         KS_DataType* type, int width,
+bool KsCItfVariableServer::createInitializedGlobalVector(const ZnCXString& name, KS_DataType* type,
+                                                         int width, const Values& values,
+                                                         KsCItfAdditionalInfo_SmbInfo* smbInfo,
+                                                         const KsCItfSrcRef* position,
+                                                         KsCUnparamSymbol*& symbol) {
+    return create(ITF_DECLARED(kVector, 1, width, true, 0.0, &values, Global, getGlobalInitDefault),
+                  symbol);
+}
+
+bool KsCItfVariableServer::createInitializedGlobalMatrix(const ZnCXString& name, KS_DataType* type,
+                                                         int rows, int columns,
                                                          const Values& values,
                                                          KsCItfAdditionalInfo_SmbInfo* smbInfo,
                                                          const KsCItfSrcRef* position,
                                                          KsCUnparamSymbol*& symbol) {
-    return create(
-        ITF_DECLARED(kVector, 1, width, true, 0.0, &values, Global, getGlobalInitDefault),
-        symbol);
-}
-
-bool KsCItfVariableServer::createInitializedGlobalMatrix(
-    const ZnCXString& name, KS_DataType* type, int rows, int columns, const Values& values,
-    KsCItfAdditionalInfo_SmbInfo* smbInfo, const KsCItfSrcRef* position,
-    KsCUnparamSymbol*& symbol) {
     return create(
         ITF_DECLARED(kMatrix, rows, columns, true, 0.0, &values, Global, getGlobalInitDefault),
         symbol);
@@ -150,12 +151,11 @@ bool KsCItfVariableServer::createLocalScalar(const ZnCXString& name, KS_DataType
                                              KsCItfAdditionalInfo_SmbInfo* smbInfo,
                                              const KsCItfSrcRef* position,
                                              KsCUnparamSymbol*& symbol) {
-    return create(ITF_DECLARED(kScalar, 1, 1, false, 0.0, nullptr, Local, getLocalDefault),
-                  symbol);
+    return create(ITF_DECLARED(kScalar, 1, 1, false, 0.0, nullptr, Local, getLocalDefault), symbol);
 }
 
-bool KsCItfVariableServer::createLocalVector(const ZnCXString& name, KS_DataType* type,
-                                             int width, KsCItfAdditionalInfo_SmbInfo* smbInfo,
+bool KsCItfVariableServer::createLocalVector(const ZnCXString& name, KS_DataType* type, int width,
+                                             KsCItfAdditionalInfo_SmbInfo* smbInfo,
                                              const KsCItfSrcRef* position,
                                              KsCUnparamSymbol*& symbol) {
     return create(ITF_DECLARED(kVector, 1, width, false, 0.0, nullptr, Local, getLocalDefault),
@@ -166,13 +166,12 @@ bool KsCItfVariableServer::createLocalMatrix(const ZnCXString& name, KS_DataType
                                              int columns, KsCItfAdditionalInfo_SmbInfo* smbInfo,
                                              const KsCItfSrcRef* position,
                                              KsCUnparamSymbol*& symbol) {
-    return create(
-        ITF_DECLARED(kMatrix, rows, columns, false, 0.0, nullptr, Local, getLocalDefault),
-        symbol);
+    return create(ITF_DECLARED(kMatrix, rows, columns, false, 0.0, nullptr, Local, getLocalDefault),
+                  symbol);
 }
 
-bool KsCItfVariableServer::createInitializedLocalScalar(const ZnCXString& name,
-                                                        KS_DataType* type, double value,
+bool KsCItfVariableServer::createInitializedLocalScalar(const ZnCXString& name, KS_DataType* type,
+                                                        double value,
                                                         KsCItfAdditionalInfo_SmbInfo* smbInfo,
                                                         const KsCItfSrcRef* position,
                                                         KsCUnparamSymbol*& symbol) {
@@ -180,19 +179,17 @@ bool KsCItfVariableServer::createInitializedLocalScalar(const ZnCXString& name,
                   symbol);
 }
 
-bool KsCItfVariableServer::createInitializedLocalVector(const ZnCXString& name,
-                                                        KS_DataType* type, int width,
-                                                        const Values& values,
+bool KsCItfVariableServer::createInitializedLocalVector(const ZnCXString& name, KS_DataType* type,
+                                                        int width, const Values& values,
                                                         KsCItfAdditionalInfo_SmbInfo* smbInfo,
                                                         const KsCItfSrcRef* position,
                                                         KsCUnparamSymbol*& symbol) {
-    return create(
-        ITF_DECLARED(kVector, 1, width, true, 0.0, &values, Local, getLocalInitDefault), symbol);
+    return create(ITF_DECLARED(kVector, 1, width, true, 0.0, &values, Local, getLocalInitDefault),
+                  symbol);
 }
 
-bool KsCItfVariableServer::createInitializedLocalMatrix(const ZnCXString& name,
-                                                        KS_DataType* type, int rows, int columns,
-                                                        const Values& values,
+bool KsCItfVariableServer::createInitializedLocalMatrix(const ZnCXString& name, KS_DataType* type,
+                                                        int rows, int columns, const Values& values,
                                                         KsCItfAdditionalInfo_SmbInfo* smbInfo,
                                                         const KsCItfSrcRef* position,
                                                         KsCUnparamSymbol*& symbol) {
@@ -205,9 +202,9 @@ bool KsCItfVariableServer::createInputParameterScalar(const ZnCXString& name, KS
                                                       KsCItfAdditionalInfo_SmbInfo* smbInfo,
                                                       const KsCItfSrcRef* position,
                                                       KsCUnparamSymbol*& symbol) {
-    return create(ITF_DECLARED(kScalar, 1, 1, false, 0.0, nullptr, InputParameter,
-                               getInputParameterDefault),
-                  symbol);
+    return create(
+        ITF_DECLARED(kScalar, 1, 1, false, 0.0, nullptr, InputParameter, getInputParameterDefault),
+        symbol);
 }
 
 bool KsCItfVariableServer::createInputParameterVector(const ZnCXString& name, KS_DataType* type,
@@ -373,9 +370,8 @@ bool KsCItfVariableServer::createSymbol(const Declared& declared, KsCItfSymbolIn
         symbol = variableSymbolServer_->create(declared.name, flags, declared.type, scaling,
                                                varClass, srcRef);
     } else if (declared.shape == kScalar) {
-        symbol = variableSymbolServer_->createAndInitScalar(declared.name, flags, declared.type,
-                                                            scaling, varClass, declared.value,
-                                                            srcRef);
+        symbol = variableSymbolServer_->createAndInitScalar(
+            declared.name, flags, declared.type, scaling, varClass, declared.value, srcRef);
     } else if (declared.shape == kVector) {
         symbol = variableSymbolServer_->createAndInitVector(
             declared.name, flags, declared.type, scaling, varClass, values, count, srcRef);
@@ -474,8 +470,8 @@ bool KsCItfVariableServer::createDataDictionaryVariable(const ZnCXString& name,
         return false;
     };
 
-    KS_ExprDescr* descr = tupelServer_ ? namedDescriptor(tupelServer_->createExprDescrTupel(name))
-                                       : nullptr;
+    KS_ExprDescr* descr =
+        tupelServer_ ? namedDescriptor(tupelServer_->createExprDescrTupel(name)) : nullptr;
     KsCDdSrcRef* ddSrcRef = descr ? descr->getDDSourceRef() : nullptr;
     if (!ddSrcRef)
         return failed();
@@ -521,8 +517,7 @@ bool KsCItfVariableServer::createDataDictionaryVariable(const ZnCXString& name,
 // --- Lookups ---------------------------------------------------------------------------------
 
 bool KsCItfVariableServer::lookupVariable(const ZnCXString& name, KS_StatementTable* table,
-                                          const KsCItfSrcRef* position,
-                                          KsCUnparamSymbol*& symbol) {
+                                          const KsCItfSrcRef* position, KsCUnparamSymbol*& symbol) {
     for (; table; table = table->getParentStatementTable()) {
         KsCSymbolTable* symbols = table->getSymbolTable();
         const std::vector<KsCSymbol*>* members = symbols ? symbols->findMembers(name) : nullptr;
