@@ -5,6 +5,9 @@
 #                         then fuzz every harness for ITF_FUZZ_SECONDS (default 60; 0 skips it)
 #   scripts/dev.sh fuzz [SECONDS]   install what is missing, build the libFuzzer harnesses into
 #                                   build-fuzz/ and run each for SECONDS (default 60)
+#   scripts/dev.sh mutate [ARGS] install what is missing, then apply each mutation of
+#                                 tests/mutation/catalogue.json to a scratch copy in
+#                                 build-mutate/, rebuild and run the tests (scripts/mutate.py ARGS)
 #   scripts/dev.sh bench [ARGS]   install what is missing, build, time itf-run beside gcc and tcc
 #                                 (bench/side_by_side.py ARGS; --quick for a smoke test)
 set -euo pipefail
@@ -97,6 +100,11 @@ fuzz)
     install_missing
     fuzz "${2:-60}"
     ;;
+mutate)
+    install_missing
+    shift
+    python3 scripts/mutate.py "$@"
+    ;;
 bench)
     install_missing
     build build
@@ -104,7 +112,7 @@ bench)
     python3 bench/side_by_side.py --build build "$@"
     ;;
 *)
-    echo "usage: scripts/dev.sh run|test|fuzz|bench [ARGS]" >&2
+    echo "usage: scripts/dev.sh run|test|fuzz|mutate|bench [ARGS]" >&2
     exit 2
     ;;
 esac

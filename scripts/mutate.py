@@ -1,0 +1,202 @@
+#!/usr/bin/env python3
+"""Mutation run: how many plausible single mistakes the test suite catches.
+
+Applies each mutation of the catalogue (tests/mutation/catalogue.json) to a scratch copy of the
+repository, one at a time, rebuilds incrementally, runs the tests, and prints one line per
+mutation (killed, survived, did not build) and the closing line
+    mutation score: K killed of N that built (P%)
+
+A catalogue entry:
+    {"file": "ICodeTestFrame/ItfParser/KsCItfGrammar.y",      path from the repository root
+     "find": "exact text, found exactly once in the file",
+     "replace": "its replacement",
+     "why": "one line: the mistake it stands for",
+     "sanitize": true}                                          optional: also run the tests
+                                                                under ASan/UBSan
+usage: mutate.py [--check] [--only N ...] [--from N] [--catalogue FILE]
+    --check   only verify that every entry applies (no build)
+    --only    run the entries with these numbers (1-based)
+    --from    start at this entry
+The scratch copy and its builds live in build-mutate/ and are reused by the next run.
+"""
+import argparse
+import json
+import os
+import pathlib
+import re
+import shutil
+import subprocess
+import sys
+import time
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+SCRATCH = ROOT / "build-mutate"
+SOURCE = SCRATCH / "src"
+TARGETS = ["itf-tests", "itf-run", "itf-sweep-tests", "ICodeTestFrame"]
+TEST_TIMEOUT = 900
+
+
+def load(catalogue):
+    entries = json.loads(catalogue.read_text())
+    problems = []
+    for number, entry in enumerate(entries, 1):
+        for key in ("file", "find", "replace", "why"):
+            if not isinstance(entry.get(key), str) or (key != "replace" and not entry[key]):
+                problems.append(f"entry {number}: '{key}' missing or not a text")
+        if problems:
+            continue
+        if entry["find"] == entry["replace"]:
+            problems.append(f"entry {number}: the replacement changes nothing")
+        path = ROOT / entry["file"]
+        if not path.is_file():
+            problems.append(f"entry {number}: no file {entry['file']}")
+            continue
+        count = path.read_text(errors="surrogateescape").count(entry["find"])
+        if count != 1:
+            problems.append(f"entry {number}: the text is found {count} times in {entry['file']}")
+    return entries, problems
+
+
+def sync():
+    """Copies what git knows of the working tree into the scratch copy, file by file, leaving
+    unchanged files untouched so that the builds stay incremental."""
+    listed = subprocess.run(["git", "ls-files", "-co", "--exclude-standard", "-z"], cwd=ROOT,
+                            capture_output=True, check=True).stdout.split(b"\0")
+    for name in filter(None, listed):
+        source = ROOT / os.fsdecode(name)
+        if not source.is_file():
+            continue
+        target = SOURCE / os.fsdecode(name)
+        data = source.read_bytes()
+        if target.is_file() and target.read_bytes() == data:
+            continue
+        target.parent.mkdir(parents=True, exist_ok=True)
+        target.write_bytes(data)
+        shutil.copymode(source, target)
+
+
+def configure(build, sanitize):
+    if (build / "build.ninja").exists():
+        return
+    options = ["-DCMAKE_BUILD_TYPE=Release", "-DITF_BUILD_BENCH=OFF", "-DITF_WERROR=OFF"]
+    if sanitize:
+        options.append("-DITF_SANITIZE=ON")
+    subprocess.run(["cmake", "-S", str(SOURCE), "-B", str(build), "-G", "Ninja", *options],
+                   check=True, stdout=subprocess.DEVNULL)
+
+
+def build(build_dir):
+    done = subprocess.run(["cmake", "--build", str(build_dir), "--target", *TARGETS],
+                          capture_output=True, text=True)
+    return done.returncode == 0, done.stdout + done.stderr
+
+
+def run_tests(build_dir, sanitize):
+    """Runs the suite, quickest first, up to the first failure; the failing test's name, or
+    None when everything passed."""
+    env = dict(os.environ)
+    if sanitize:
+        env["ASAN_OPTIONS"] = "detect_leaks=1"
+        env["UBSAN_OPTIONS"] = "halt_on_error=1:print_stacktrace=1"
+    steps = [
+        [str(build_dir / "itf-tests"), "--gtest_fail_fast", "--gtest_brief=1"],
+        ["ctest", "--test-dir", str(build_dir), "-j2", "--stop-on-failure", "-R",
+         r"^(e2e|grammar|module)\."],
+        [str(build_dir / "itf-sweep-tests"), "--gtest_fail_fast", "--gtest_brief=1"],
+    ]
+    for step in steps:
+        try:
+            done = subprocess.run(step, capture_output=True, text=True, env=env,
+                                  cwd=build_dir, timeout=TEST_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            return f"{pathlib.Path(step[0]).name} timed out"
+        if done.returncode != 0:
+            output = done.stdout + done.stderr
+            failed = re.search(r"\[  FAILED  \] ([\w./]+)", output) or \
+                re.search(r"\d+ - (\S+) \((Failed|Timeout|SEGFAULT|Subprocess aborted)", output)
+            if failed:
+                return failed.group(1)
+            return f"{pathlib.Path(step[0]).name} exit status {done.returncode}"
+    return None
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--catalogue", default=str(ROOT / "tests/mutation/catalogue.json"))
+    parser.add_argument("--check", action="store_true")
+    parser.add_argument("--only", type=int, nargs="*")
+    parser.add_argument("--from", dest="start", type=int, default=1)
+    args = parser.parse_args()
+
+    entries, problems = load(pathlib.Path(args.catalogue))
+    for problem in problems:
+        print(problem)
+    if problems:
+        return 2
+    if args.check:
+        print(f"{len(entries)} mutations, each applies once")
+        return 0
+
+    chosen = [n for n in range(1, len(entries) + 1)
+              if (not args.only or n in args.only) and n >= args.start]
+    sanitized = any(entries[n - 1].get("sanitize") for n in chosen)
+    sync()
+    builds = {False: SCRATCH / "build"}
+    if sanitized:
+        builds[True] = SCRATCH / "build-asan"
+    for sanitize, build_dir in builds.items():
+        configure(build_dir, sanitize)
+        ok, log = build(build_dir)
+        if not ok:
+            print(log[-3000:])
+            print("the unchanged sources do not build")
+            return 2
+        failing = run_tests(build_dir, sanitize)
+        if failing:
+            print(f"the unchanged sources fail a test ({failing}): fix that first")
+            return 2
+
+    killed = built = 0
+    survivors = []
+    width = len(str(len(entries)))
+    for n in chosen:
+        entry = entries[n - 1]
+        started = time.monotonic()
+        path = SOURCE / entry["file"]
+        original = path.read_bytes()
+        text = original.decode(errors="surrogateescape")
+        path.write_bytes(text.replace(entry["find"], entry["replace"], 1)
+                         .encode(errors="surrogateescape"))
+        try:
+            verdict, by = "did not build", ""
+            dirs = [builds[False]] + ([builds[True]] if entry.get("sanitize") else [])
+            if all(build(d)[0] for d in dirs):
+                built += 1
+                failing = None
+                for d in dirs:
+                    failing = run_tests(d, d == builds.get(True))
+                    if failing:
+                        break
+                if failing:
+                    killed += 1
+                    verdict, by = "killed", f" (by {failing})"
+                else:
+                    verdict = "survived"
+                    survivors.append(n)
+        finally:
+            path.write_bytes(original)
+        seconds = time.monotonic() - started
+        print(f"[{n:>{width}}] {verdict:<13} {entry['file']}: {entry['why']}{by} "
+              f"[{seconds:.0f} s]", flush=True)
+    # The scratch copy goes back to the unchanged sources for the next run.
+    for d in builds.values():
+        build(d)
+    percent = 100.0 * killed / built if built else 0.0
+    print(f"mutation score: {killed} killed of {built} that built ({percent:.0f}%)")
+    if survivors:
+        print("survived: " + " ".join(str(n) for n in survivors))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
