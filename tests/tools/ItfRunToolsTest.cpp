@@ -2,8 +2,8 @@
 // tree, trees in check mode and the browsable HTML dump.
 #include "ItfTestSupport.h"
 
+#include <cctype>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -27,6 +27,33 @@ void writeText(const std::filesystem::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
+// Every `from` in `text` replaced by `to`. (No std::regex in here: GCC 12 warns falsely inside
+// it in the sanitizer build.)
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// The digits at `at`, and `at` moved past them.
+std::string digitsAt(const std::string& text, std::size_t& at) {
+    std::size_t start = at;
+    while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])))
+        ++at;
+    return text.substr(start, at - start);
+}
+
+// The text between the first `before` and the next `after`; empty if there is none.
+std::string between(const std::string& text, const std::string& before, const std::string& after) {
+    std::size_t start = text.find(before);
+    if (start == std::string::npos)
+        return {};
+    start += before.size();
+    std::size_t end = text.find(after, start);
+    return end == std::string::npos ? std::string() : text.substr(start, end - start);
+}
+
 TEST(ItfRunToolsTest, ASyntaxErrorIsAnEditorLineAtThePlaceTheModuleReported) {
     ItfTempDir root;
     std::filesystem::path copy = root.path() / "examples-copy";
@@ -42,16 +69,23 @@ TEST(ItfRunToolsTest, ASyntaxErrorIsAnEditorLineAtThePlaceTheModuleReported) {
 
     auto host =
         runCommand("cd " + root.path().string() + " && " + itfRun("examples-copy 2>&1 >/dev/null"));
-    std::smatch place;
-    std::regex wording("error 38000: (ICode test frame error: Syntax error in file controller, "
-                       "line ([0-9]+), column ([0-9]+): Syntax error)\n");
-    ASSERT_TRUE(std::regex_search(host.out, place, wording)) << host.out;
+    const std::string prefix = "error 38000: ";
+    const std::string wording = "ICode test frame error: Syntax error in file controller, line ";
+    ASSERT_EQ(host.out.rfind(prefix + wording, 0), 0u) << host.out;
+    std::size_t at = prefix.size() + wording.size();
+    std::string line = digitsAt(host.out, at);
+    ASSERT_EQ(host.out.compare(at, 9, ", column "), 0) << host.out;
+    at += 9;
+    std::string column = digitsAt(host.out, at);
+    ASSERT_EQ(host.out.compare(at, 15, ": Syntax error\n"), 0) << host.out;
+    ASSERT_FALSE(line.empty() || column.empty()) << host.out;
+    std::string message = host.out.substr(prefix.size(), at + 14 - prefix.size());
 
     auto gcc = runCommand("cd " + root.path().string() + " && " +
                           itfRun("--diagnostics gcc examples-copy 2>&1 >/dev/null"));
     EXPECT_EQ(gcc.status, 1);
-    EXPECT_EQ(gcc.out, "examples-copy/controller.itf:" + place[2].str() + ":" + place[3].str() +
-                           ": error: " + place[1].str() +
+    EXPECT_EQ(gcc.out, "examples-copy/controller.itf:" + line + ":" + column +
+                           ": error: " + message +
                            "\nitf-run: failed: 2 test files, 0 functions, 1 message (1 error)\n");
 }
 
@@ -139,9 +173,9 @@ TEST(ItfRunToolsTest, CheckModeHoldsASuiteToItsTrees) {
 
     EXPECT_EQ(runCommand(itfRun("--check " + suite.path().string())).status, 0);
     // The branches swapped, as a faulty grammar action would build them.
-    std::string swapped = std::regex_replace(tree, std::regex("IfStatement"), "@");
-    swapped = std::regex_replace(swapped, std::regex("ElseStatement"), "IfStatement");
-    swapped = std::regex_replace(swapped, std::regex("@"), "ElseStatement");
+    std::string swapped = replaced(tree, "IfStatement", "@");
+    swapped = replaced(swapped, "ElseStatement", "IfStatement");
+    swapped = replaced(swapped, "@", "ElseStatement");
     writeText(suite.path() / "expected" / "tree.txt", swapped);
     auto check = runCommand(itfRun("--check " + suite.path().string()));
     EXPECT_EQ(check.status, 1);
@@ -163,30 +197,33 @@ TEST(ItfRunToolsTest, DumpPagesAreNamedTitledAndLinkedForPeople) {
     auto r = runCommand(
         itfRun("--dump-tree " + out.path().string() + " " + dir.path().string() + " 2>/dev/null"));
     ASSERT_EQ(r.status, 0);
-    std::regex plainWord("[A-Za-z0-9_]+\\.html");
     for (const auto& entry : std::filesystem::directory_iterator(out.path())) {
         std::string name = entry.path().filename().string();
-        EXPECT_TRUE(std::regex_match(name, plainWord)) << name;
+        bool html = name.size() > 5 && name.compare(name.size() - 5, 5, ".html") == 0;
+        std::string stem = name.substr(0, name.size() - 5);
+        EXPECT_TRUE(html && stem.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                   "abcdefghijklmnopqrstuvwxyz0123456789_") ==
+                                std::string::npos)
+            << name;
         EXPECT_EQ(readText(entry.path()).find("<title>Title</title>"), std::string::npos) << name;
     }
     std::string index = readText(out.path() / "index.html");
     EXPECT_NE(index.find("<a href=\"ItfApplication.html\">"), std::string::npos) << index;
 
     std::string master = readText(out.path() / "ItfApplication.html");
-    std::smatch unit;
-    ASSERT_TRUE(std::regex_search(
-        master, unit,
-        std::regex("<li><a href=\"(KsCItfTranslationUnit_[0-9]+\\.html)\">calc\\.itf</a>")))
-        << master;
+    std::string unit = between(master, "<li><a href=\"", "\">calc.itf</a>");
+    ASSERT_EQ(unit.rfind("KsCItfTranslationUnit_", 0), 0u) << master;
 
     // The translation unit's page: titled after it, its parent a link, its line shown.
-    std::string page = readText(out.path() / unit[1].str());
-    EXPECT_TRUE(std::regex_search(page, std::regex("<title>KsCItfTranslationUnit #[0-9]+</title>")))
-        << page;
-    EXPECT_TRUE(std::regex_search(
-        page, std::regex("<span class=\"key\">Parent</span> <span><a "
-                         "href=\"KsCItfApplication_[0-9]+\\.html\">[0-9]+</a> KsCItfApplication")))
-        << page;
+    std::string page = readText(out.path() / unit);
+    std::string title = between(page, "<title>", "</title>");
+    std::size_t at = std::string("KsCItfTranslationUnit #").size();
+    EXPECT_EQ(title.rfind("KsCItfTranslationUnit #", 0), 0u) << page;
+    EXPECT_FALSE(digitsAt(title, at).empty()) << title;
+    std::string parent =
+        between(page, "<span class=\"key\">Parent</span> <span><a href=\"", "</span>");
+    EXPECT_EQ(parent.rfind("KsCItfApplication_", 0), 0u) << page;
+    EXPECT_NE(parent.find("</a> KsCItfApplication #"), std::string::npos) << page;
     EXPECT_NE(page.find("<pre class=\"source\">calc.itf:4:1\n}</pre>"), std::string::npos) << page;
 
     // A node deeper down shows the line it stands on.
