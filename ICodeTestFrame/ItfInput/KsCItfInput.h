@@ -29,8 +29,9 @@ public:
     // of the run: entries known to be directories, FIFOs, sockets or devices are left out; a
     // name whose file cannot be found (a dangling link) stays, so that reading it reports it.
     // False, reported, when the directory cannot be listed. The run lists the current
-    // directory; tests name others.
-    bool listInputFiles(KsCItfInputNameList& names, const char* directory = ".");
+    // directory; tests name others, or override it to stand in for a folder that no one may
+    // list (root lists every folder).
+    virtual bool listInputFiles(KsCItfInputNameList& names, const char* directory = ".");
 
     // Reads the file `name` whole and appends it to `files`. What is opened is checked again:
     // anything swapped in for a regular file since the listing is skipped unread (a FIFO is

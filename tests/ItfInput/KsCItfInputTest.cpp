@@ -102,8 +102,7 @@ TEST_F(KsCItfInputTest, WhatIsSwappedInAfterTheListingIsCheckedAgain) {
         // A FIFO opened the usual way would wait for a writer forever.
         {"fifo", &KsCItfInputTest::makeFifo, KsCItfInput::ReadResult::Skipped, nullptr},
         {"socket", &KsCItfInputTest::makeSocket, KsCItfInput::ReadResult::Skipped, nullptr},
-        {"directory", &KsCItfInputTest::makeDirectory, KsCItfInput::ReadResult::Skipped,
-         nullptr},
+        {"directory", &KsCItfInputTest::makeDirectory, KsCItfInput::ReadResult::Skipped, nullptr},
         {"nothing", &KsCItfInputTest::makeNothing, KsCItfInput::ReadResult::Failed,
          "ICode test frame error: Error when opening file x.itf"},
     };
@@ -118,8 +117,8 @@ TEST_F(KsCItfInputTest, WhatIsSwappedInAfterTheListingIsCheckedAgain) {
         KsCItfInputFileList files;
         EXPECT_EQ(input.readInputFile(names[0], files), c.result) << c.what;
         EXPECT_TRUE(files.empty()) << c.what;
-        EXPECT_EQ(texts(), c.message ? std::vector<std::string>{c.message}
-                                     : std::vector<std::string>{})
+        EXPECT_EQ(texts(),
+                  c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{})
             << c.what;
         std::filesystem::remove(dir.path() / "x.itf");
     }
@@ -141,6 +140,23 @@ TEST_F(KsCItfInputTest, ADirectoryThatCannotBeListedFailsTheRun) {
     EXPECT_EQ(texts(), (std::vector<std::string>{"ICode test frame error: Error when listing "
                                                  "directory " +
                                                  dir.path().string()}));
+}
+
+// The run's own listing failing, whoever runs the test: collecting stops there, reported once,
+// instead of running an empty suite.
+TEST_F(KsCItfInputTest, ARunWhoseFolderCannotBeListedCollectsNothingAndFails) {
+    class Unlistable : public KsCItfInput {
+    public:
+        bool listInputFiles(KsCItfInputNameList& names, const char*) override {
+            return KsCItfInput::listInputFiles(names, "no such folder");
+        }
+    } unlistable;
+    dir.write("a.itf", "A");
+    KsCItfInputFileList files;
+    EXPECT_FALSE(unlistable.collectInputFiles(files));
+    EXPECT_TRUE(files.empty());
+    EXPECT_EQ(texts(), (std::vector<std::string>{
+                           "ICode test frame error: Error when listing directory no such folder"}));
 }
 
 TEST_F(KsCItfInputTest, TextIsReadAsText) {
