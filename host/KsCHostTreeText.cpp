@@ -1,8 +1,8 @@
 #include "KsCHostTreeText.h"
 
 #include "KsCHostDumpPage.h"
+#include "KsCHostLineText.h"
 
-#include <cstdio>
 #include <unordered_set>
 #include <vector>
 
@@ -12,35 +12,16 @@ std::string* treeSink = nullptr;
 
 constexpr int kIndentedLevels = 100;
 
+// A text between quotes, escaped as the line-based reports escape it, and its quotes too.
 void appendQuoted(std::string& out, std::string_view text) {
     out += '"';
-    for (unsigned char c : text) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        default:
-            if (c < 0x20 || c == 0x7f) {
-                char escape[5];
-                std::snprintf(escape, sizeof escape, "\\x%02x", c);
-                out += escape;
-            } else {
-                out += static_cast<char>(c);
-            }
-        }
+    for (std::size_t quote = text.find('"'); quote != std::string_view::npos;
+         quote = text.find('"')) {
+        appendLineText(out, text.substr(0, quote));
+        out += "\\\"";
+        text.remove_prefix(quote + 1);
     }
+    appendLineText(out, text);
     out += '"';
 }
 
