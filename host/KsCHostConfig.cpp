@@ -564,15 +564,40 @@ struct Reader {
         return true;
     }
 
+    // A variable's scaling holds one LSB/OFFSET for all its elements or one per element, the
+    // counts a symbol annotation may give: any other count leaves elements without a value of
+    // their own or gives values that no element has. The shape is the variable's full type, so
+    // that a type written "sint16[3]" counts as the vector it is.
+    bool scalingFitsShape(const KsCHostScalingConfig& scaling, const KsCHostDataType* type,
+                          const std::string& where) {
+        long long rows = type ? type->rows() : 1, columns = type ? type->columns() : 1;
+        long long elements = rows * columns;
+        std::size_t given = scaling.lsbs.size();
+        if (given == 1 || static_cast<long long>(given) == elements)
+            return true;
+        std::string shape = "a scalar";
+        if (type && type->isVector())
+            shape = "a vector of width " + std::to_string(columns);
+        else if (type && type->isMatrix())
+            shape = "a " + std::to_string(rows) + " x " + std::to_string(columns) + " matrix";
+        else if (type && type->isStruct())
+            shape = "a structure";
+        std::string takes =
+            elements == 1 ? "1 value" : "1 or " + std::to_string(elements) + " values";
+        return fail(where, "the scaling " + inQuotes(scaling.key) + ": " + takes + " for " + shape +
+                               ", " + std::to_string(given) + " given");
+    }
+
     // Every name the document refers to must exist.
     bool checkReferences() {
-        std::unordered_set<std::string> variableClasses, functionClasses, scalingKeys;
+        std::unordered_set<std::string> variableClasses, functionClasses;
+        std::unordered_map<std::string_view, const KsCHostScalingConfig*> scalingKeys;
         for (const auto& c : config.variableClasses)
             variableClasses.insert(c.name);
         for (const auto& c : config.functionClasses)
             functionClasses.insert(c.name);
         for (const auto& s : config.scalings)
-            scalingKeys.insert(s.key);
+            scalingKeys.emplace(s.key, &s);
 
         const KsCHostDefaultClasses& d = config.defaultVariableClasses;
         const std::pair<const char*, const std::string*> defaults[] = {
@@ -631,6 +656,13 @@ struct Reader {
         std::string where, what;
         if (!types.addConfiguredTypes(config, where, what))
             return fail(where, what);
+        for (std::size_t i = 0; i < config.ddObjects.size(); ++i) {
+            const KsCHostDDObject& object = config.ddObjects[i];
+            if (object.kind == KsCHostDDObject::Kind::Variable && !object.scaling.empty() &&
+                !scalingFitsShape(*scalingKeys.at(object.scaling),
+                                  types.dictionaryVariableType(static_cast<int>(i)), object.path))
+                return false;
+        }
 
         for (std::size_t i = 0; i < config.modelFunctions.size(); ++i) {
             const KsCHostModelSymbolConfig& f = config.modelFunctions[i];

@@ -557,6 +557,93 @@ TEST(KsCHostConfigTest, IntegersMustFitTheirField) {
     EXPECT_EQ(config.ddObjects[found].baseType, -2147483647 - 1);
 }
 
+// A variable's scaling holds one LSB/OFFSET for all elements or one per element, as a symbol
+// annotation must: a scalar takes 1, a vector of width N 1 or N, an R x C matrix 1 or R * C.
+TEST(KsCHostConfigTest, AVariablesScalingFitsItsShape) {
+    const std::string scalings = R"("scalings": [
+        {"key": "NUMBER", "lsb": 0.5, "offset": 0},
+        {"key": "ONE", "lsb": [0.5], "offset": [1]},
+        {"key": "TWO", "lsb": [1, 2], "offset": [0, 0]},
+        {"key": "THREE", "lsb": [1, 2, 4], "offset": [0, 0, 0]},
+        {"key": "FOUR", "lsb": [1, 2, 4, 8], "offset": [0, 0, 0, 0]},
+        {"key": "SIX", "lsb": [1, 2, 3, 4, 5, 6], "offset": [0, 0, 0, 0, 0, 0]}])";
+    // DD_a under /V with the given members, "type" included.
+    auto variable = [&](const std::string& members) {
+        return withDefault(R"({"dataDictionary": [{"name": "V", "children": [{"name": "DD_a", )"
+                           R"("kind": "variable", "class": "GlobalVar", )" +
+                           members + "}]}], " + scalings + "}");
+    };
+    auto scalar = [&](const std::string& key) {
+        return variable(R"("type": "sint16", "scaling": ")" + key + "\"");
+    };
+    auto vector = [&](int width, const std::string& key) {
+        return variable(R"("type": "sint16", "width": )" + std::to_string(width) +
+                        R"(, "scaling": ")" + key + "\"");
+    };
+    auto matrix = [&](int rows, int columns, const std::string& key) {
+        return variable(R"("type": "sint16", "rows": )" + std::to_string(rows) +
+                        R"(, "columns": )" + std::to_string(columns) + R"(, "scaling": ")" + key +
+                        "\"");
+    };
+    struct Case {
+        std::string json;
+        std::string error; // after "host configuration: "; empty: loads
+    } cases[] = {
+        {scalar("NUMBER"), ""},
+        {scalar("ONE"), ""},
+        {scalar("TWO"), "/V/DD_a: the scaling \"TWO\": 1 value for a scalar, 2 given"},
+        {vector(3, "NUMBER"), ""},
+        {vector(3, "ONE"), ""},
+        {vector(3, "THREE"), ""},
+        {vector(3, "TWO"),
+         "/V/DD_a: the scaling \"TWO\": 1 or 3 values for a vector of width 3, 2 given"},
+        {vector(3, "FOUR"),
+         "/V/DD_a: the scaling \"FOUR\": 1 or 3 values for a vector of width 3, 4 given"},
+        {vector(1, "ONE"), ""},
+        {vector(1, "TWO"),
+         "/V/DD_a: the scaling \"TWO\": 1 value for a vector of width 1, 2 given"},
+        {matrix(2, 2, "NUMBER"), ""},
+        {matrix(2, 2, "ONE"), ""},
+        {matrix(2, 2, "FOUR"), ""},
+        {matrix(2, 2, "TWO"),
+         "/V/DD_a: the scaling \"TWO\": 1 or 4 values for a 2 x 2 matrix, 2 given"},
+        {matrix(2, 2, "THREE"),
+         "/V/DD_a: the scaling \"THREE\": 1 or 4 values for a 2 x 2 matrix, 3 given"},
+        // Elements are rows times columns, neither of them alone.
+        {matrix(2, 3, "SIX"), ""},
+        {matrix(2, 3, "TWO"),
+         "/V/DD_a: the scaling \"TWO\": 1 or 6 values for a 2 x 3 matrix, 2 given"},
+        {matrix(2, 3, "THREE"),
+         "/V/DD_a: the scaling \"THREE\": 1 or 6 values for a 2 x 3 matrix, 3 given"},
+        // The shape is the variable's type, however it is written.
+        {variable(R"("type": "sint16[3]", "scaling": "THREE")"), ""},
+        {variable(R"("type": "sint16[3]", "scaling": "TWO")"),
+         "/V/DD_a: the scaling \"TWO\": 1 or 3 values for a vector of width 3, 2 given"},
+        {variable(R"("type": "sint16[2][2]", "scaling": "THREE")"),
+         "/V/DD_a: the scaling \"THREE\": 1 or 4 values for a 2 x 2 matrix, 3 given"},
+        {variable(R"("type": "sint16*", "scaling": "TWO")"),
+         "/V/DD_a: the scaling \"TWO\": 1 value for a scalar, 2 given"},
+        // A structure is one element; each component has its own shape.
+        {variable(R"("type": "struct S", "scaling": "TWO", "children": [
+             {"name": "c", "kind": "variable", "type": "sint16"}])"),
+         "/V/DD_a: the scaling \"TWO\": 1 value for a structure, 2 given"},
+        {variable(R"("type": "struct S", "children": [
+             {"name": "c", "kind": "variable", "type": "sint16", "width": 2, "scaling": "TWO"},
+             {"name": "d", "kind": "variable", "type": "sint16", "width": 2, "scaling": "THREE"}])"),
+         "/V/DD_a/d: the scaling \"THREE\": 1 or 2 values for a vector of width 2, 3 given"},
+    };
+    for (const Case& c : cases) {
+        KsCHostConfig config;
+        std::string error;
+        bool loaded = KsCHostConfig::parse(c.json, config, error);
+        EXPECT_EQ(loaded, c.error.empty()) << c.json << " -> " << error;
+        if (c.error.empty())
+            EXPECT_GE(config.findPath("/V/DD_a"), 0) << c.json;
+        else
+            EXPECT_EQ(error, "host configuration: " + c.error) << c.json;
+    }
+}
+
 // The host's data type server finds a typedef by its name: a name that typedefs of different
 // types share, or that names one of the host's types, would find the other type without a word.
 TEST(KsCHostConfigTest, TypedefsWithATypeNeedANameOfTheirOwn) {

@@ -99,6 +99,11 @@ TEST_F(ItfRunHostileTest, MalformedConfigurationsAreOneLineAndStatusTwo) {
              "kind": "typedef", "baseType": 5, "type": "int32"}]}]})",
          "/B/t: a second typedef of the name \"t\" with another type: \"int32\", where /A/t has "
          "\"int16\""},
+        {R"({"dataDictionary": [{"name": "DD_v", "kind": "variable", "type": "int",
+             "class": "G", "width": 3, "scaling": "TWO"}],
+             "scalings": [{"key": "TWO", "lsb": [1, 2], "offset": [0, 0]}],
+             "variableClasses": [{"name": "G", "scope": "global"}]})",
+         "/DD_v: the scaling \"TWO\": 1 or 3 values for a vector of width 3, 2 given"},
         {"{\"a\\nerror 1: forged\": 1, \"a\\nerror 1: forged\": 2}",
          "the key \"a\\nerror 1: forged\" appears twice"},
         {repeat("[", 100000) + repeat("]", 100000), "the document must be a JSON object"},
