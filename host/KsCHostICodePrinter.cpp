@@ -5,11 +5,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <string_view>
 #include <unordered_map>
 
@@ -176,17 +179,21 @@ public:
         char buffer[24];
         out_.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
     }
-    // A value written as its shortest text: an integer when it has no fraction.
+    // A value written as its shortest text: an integer when it has no fraction. A negative
+    // zero is written as the floating "-0.0", since "-0" reads back as the integer 0.
     void number(double value) {
         element();
         char buffer[64];
         auto text = std::string_view(buffer, std::to_chars(buffer, buffer + 64, value).ptr);
         if (!std::isfinite(value)) {
-            out_ += "null";
+            nonFinite(value);
         } else if (text.find_first_not_of("-0123456789") != std::string_view::npos) {
             floating(value);
         } else if (value == 0) {
-            out_ += '0';
+            if (std::signbit(value))
+                floating(value);
+            else
+                out_ += '0';
         } else {
             // Integers beyond 64 bits read as floating values.
             std::int64_t asSigned = 0;
@@ -202,13 +209,13 @@ public:
                 floating(value);
         }
     }
-    // A floating value, written as one ("2.0").
+    // A floating value, written as one ("2.0", "-0.0").
     void real(double value) {
         element();
         if (std::isfinite(value))
             floating(value);
         else
-            out_ += "null";
+            nonFinite(value);
     }
 
 private:
@@ -216,16 +223,23 @@ private:
         element();
         out_ += bracket;
         hasElements_.push_back(false);
+        // A deep expression opens all its containers before it closes one.
+        if (out_.size() >= kFlushSize)
+            finish();
     }
     void close(char bracket) {
         bool any = hasElements_.back();
+        bool flat = isFlat();
         hasElements_.pop_back();
-        if (any)
+        if (any && !flat)
             newLine(indent_ + 2 * static_cast<int>(hasElements_.size()));
         out_ += bracket;
         if (out_.size() >= kFlushSize)
             finish();
     }
+    // Containers nested deeper than kIndentedLevels stand on one line with all they hold, so
+    // that the indentation of a deep expression does not grow with the square of its depth.
+    bool isFlat() const { return hasElements_.size() > kIndentedLevels; }
     // Places the next member or element: behind its key, or on a line of its own.
     void element() {
         if (afterKey_) {
@@ -234,10 +248,12 @@ private:
         }
         if (hasElements_.empty())
             return;
+        bool flat = isFlat();
         if (hasElements_.back())
-            out_ += ',';
+            out_ += flat ? ", " : ",";
         hasElements_.back() = true;
-        newLine(indent_ + 2 * static_cast<int>(hasElements_.size()));
+        if (!flat)
+            newLine(indent_ + 2 * static_cast<int>(hasElements_.size()));
     }
     // A line break and the indentation of the next line, in one append.
     void newLine(int indent) {
@@ -252,6 +268,12 @@ private:
     // Floating values in the same shortest form as the JSON library's own output, which the
     // report has always shown.
     void floating(double value) { out_ += nlohmann::json(value).dump(); }
+    // JSON has no number for an infinity or a NaN: it is written as the string the listing
+    // shows ("inf", "-inf", "nan", "-nan"), so that neither view loses it or its sign.
+    void nonFinite(double value) {
+        char buffer[16];
+        quoted(std::string_view(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr));
+    }
 
     // Bytes are taken as Latin-1: control characters are escaped, bytes beyond ASCII become
     // their UTF-8 form, so the text is valid JSON whatever bytes a test file gave a name.
@@ -310,6 +332,7 @@ private:
         return escaped;
     }();
     static constexpr std::size_t kFlushSize = 1 << 16;
+    static constexpr std::size_t kIndentedLevels = 100;
     const Flush& flush_;
     int indent_;
     std::string out_;
@@ -319,11 +342,6 @@ private:
 
 // ---------------------------------------------------------------------------------------------
 // Bodies: what both forms say about statements and expression locations
-
-// Deeper expressions and statements are cut off: "..." in the listing, {"kind": "elided"} in
-// the JSON. Nothing a test file holds comes near; it keeps the printer's recursion and the
-// JSON's indentation bounded whatever the model holds.
-constexpr int kMaxNesting = 200;
 
 const char* levelWord(KsEHostOpLevel level) {
     switch (level) {
@@ -651,15 +669,6 @@ void jsonSymbols(JsonWriter& w, const KsCHostSymbolTable& table) {
 // ---------------------------------------------------------------------------------------------
 // JSON of bodies
 
-void jsonLocation(JsonWriter& w, const KS_ExprLocation* location, int depth);
-
-void jsonOperands(JsonWriter& w, const std::vector<KS_ExprLocation*>& operands, int depth) {
-    w.beginArray();
-    for (const KS_ExprLocation* operand : operands)
-        jsonLocation(w, operand, depth + 1);
-    w.endArray();
-}
-
 // "kind" and what names the location come first, then its type and scaling, then the rest.
 void jsonTypeAndScaling(JsonWriter& w, const KS_ExprLocation& location) {
     if (location.getDataType())
@@ -669,8 +678,9 @@ void jsonTypeAndScaling(JsonWriter& w, const KS_ExprLocation& location) {
     jsonScaling(w.key("scaling"), location.getScaling());
 }
 
-void jsonOperator(JsonWriter& w, const KS_ExprLocation& location,
-                  const KsCHostOperationData& operation, int depth) {
+// An operation's members up to its operands, which the caller writes.
+void jsonOperatorHead(JsonWriter& w, const KS_ExprLocation& location,
+                      const KsCHostOperationData& operation) {
     w.key("kind").string("operation");
     w.key("operator").string(operatorName(operation));
     if (operation.level() == KsEHostOpLevel::None)
@@ -687,11 +697,10 @@ void jsonOperator(JsonWriter& w, const KS_ExprLocation& location,
         w.key("max").null();
     }
     w.key("flags").number(operation.flags());
-    jsonOperands(w.key("operands"), operation.operands(), depth);
 }
 
-void jsonAccess(JsonWriter& w, const KS_ExprLocation& location, const KsCHostAccess& access,
-                int depth) {
+// An access's members up to its operands, which the caller writes.
+void jsonAccessHead(JsonWriter& w, const KS_ExprLocation& location, const KsCHostAccess& access) {
     w.key("kind").string("access");
     w.key("form").string(accessFormWord(access.form()));
     if (const KsCSymbol* symbol = access.symbol()) {
@@ -707,214 +716,354 @@ void jsonAccess(JsonWriter& w, const KS_ExprLocation& location, const KsCHostAcc
         w.key("iterationContext").string(contextText(access.iterContext()));
         w.key("offset").number(access.offset());
     }
-    jsonOperands(w.key("operands"), access.operands(), depth);
 }
 
-void jsonCall(JsonWriter& w, const KS_ExprLocation& location, const KsCHostCall& call,
-              int depth) {
+// A call's members up to its arguments, which the caller writes.
+void jsonCallHead(JsonWriter& w, const KS_ExprLocation& location, const KsCHostCall& call) {
     w.key("kind").string("call");
     w.key("function").string(symbolName(call.function()));
     w.key("macro").boolean(call.isMacroCall());
     w.key("level").string(levelWord(call.level()));
     jsonTypeAndScaling(w, location);
-    w.key("arguments").beginArray();
-    for (const KsCHostCall::Argument& a : call.arguments()) {
-        w.beginObject();
-        jsonLocation(w.key("value"), a.value, depth + 1);
-        if (a.type)
-            w.key("type").string(typeText(a.type));
-        else
-            w.key("type").null();
-        jsonScaling(w.key("scaling"), a.scaling);
-        if (a.access)
-            w.key("access").string(a.access->getName().str());
-        else
-            w.key("access").null();
-        if (!a.name.empty())
-            w.key("name").string(a.name);
-        w.endObject();
-    }
-    w.endArray();
 }
 
-void jsonLocation(JsonWriter& w, const KS_ExprLocation* location, int depth) {
-    if (!location)
-        return w.null();
-    w.beginObject();
-    const KsCHostExprLocation* host = KsCHostExprLocation::of(location);
-    if (depth > kMaxNesting || !host) {
-        w.key("kind").string(host ? "elided" : "unknown");
-        return w.endObject();
-    }
-    using Kind = KsCHostExprLocation::Kind;
-    switch (host->kind()) {
-    case Kind::IntegerConstant:
-    case Kind::FloatConstant: {
-        bool integer = host->kind() == Kind::IntegerConstant;
-        w.key("kind").string("constant");
-        w.key("integer").boolean(integer);
-        if (integer)
-            w.key("value").integer(host->integerValue());
-        else
-            w.key("value").real(host->floatValue());
-        break;
-    }
-    case Kind::Symbol:
-        w.key("kind").string("symbol");
-        w.key("name").string(symbolName(host->getSymbol()));
-        break;
-    case Kind::Text:
-        w.key("kind").string("text");
-        w.key("text").string(host->text());
-        break;
-    case Kind::DataType:
-        w.key("kind").string("type");
-        w.key("name").string(typeText(host->initialDataType()));
-        break;
-    case Kind::Operation: {
-        const KsCHostOperationData* operation = host->hostOperation();
-        if (!operation) {
-            w.key("kind").string("unknown");
-            return w.endObject();
-        }
-        switch (operation->kind()) {
-        case KsCHostOperationData::Kind::Operator:
-            jsonOperator(w, *host, *operation, depth);
-            return w.endObject();
-        case KsCHostOperationData::Kind::Access:
-            jsonAccess(w, *host, static_cast<const KsCHostAccess&>(*operation), depth);
-            return w.endObject();
-        case KsCHostOperationData::Kind::Call:
-            jsonCall(w, *host, static_cast<const KsCHostCall&>(*operation), depth);
-            return w.endObject();
-        case KsCHostOperationData::Kind::SizeOf:
-            w.key("kind").string("sizeof");
-            jsonTypeAndScaling(w, *host);
-            jsonLocation(w.key("operand"),
-                         operation->operands().empty() ? nullptr : operation->operands().front(),
-                         depth + 1);
-            return w.endObject();
-        }
-        break;
-    }
-    }
-    jsonTypeAndScaling(w, *host);
-    w.endObject();
-}
-
-void jsonStatements(JsonWriter& w, const KsCHostStatementTable* table, int depth);
-
-// A nested table's statements under `key`, its symbols under `symbolsKey` when it has any.
-void jsonTable(JsonWriter& w, const char* key, const char* symbolsKey,
-               const KsCHostStatementTable* table, int depth) {
-    if (table && !table->symbols().getMembers().empty())
-        jsonSymbols(w.key(symbolsKey), table->symbols());
-    jsonStatements(w.key(key), table, depth + 1);
+// An argument's members after its value.
+void jsonArgumentTail(JsonWriter& w, const KsCHostCall::Argument& a) {
+    if (a.type)
+        w.key("type").string(typeText(a.type));
+    else
+        w.key("type").null();
+    jsonScaling(w.key("scaling"), a.scaling);
+    if (a.access)
+        w.key("access").string(a.access->getName().str());
+    else
+        w.key("access").null();
+    if (!a.name.empty())
+        w.key("name").string(a.name);
 }
 
 const KsCHostStatementTable* tableAt(const KsCHostStatement& statement, std::size_t index) {
     return index < statement.tables().size() ? statement.tables()[index] : nullptr;
 }
 
-void jsonLoop(JsonWriter& w, const KsCHostLoopOperation* loop, int depth) {
-    w.beginObject();
-    if (!loop) {
-        w.key("kind").string("unknown");
-        return w.endObject();
-    }
-    auto kind = loop->kind();
-    w.key("kind").string(loopKindWord(kind));
-    if (kind == KsCHostLoopOperation::Kind::For)
-        jsonLocation(w.key("init"), loop->init(), 1);
-    if (kind != KsCHostLoopOperation::Kind::Generic)
-        jsonLocation(w.key("condition"), loop->condition(), 1);
-    if (kind == KsCHostLoopOperation::Kind::For)
-        jsonLocation(w.key("step"), loop->step(), 1);
-    if (loop->getIterContext())
-        w.key("iterationContext").string(contextText(loop->getIterContext()));
-    else if (kind == KsCHostLoopOperation::Kind::Generic)
-        w.key("iterationContext").null();
-    if (loop->getLoopSymbol())
-        w.key("loopSymbol").string(symbolName(loop->getLoopSymbol()));
-    jsonTable(w, "body", "bodySymbols", loop->body(), depth);
-    w.endObject();
-}
+// Statements and expression locations as JSON, from a work list instead of recursion: a model
+// may nest them to any depth (a chain of 100 000 additions is 100 000 levels), and every level
+// is written. What a value still has to write after its nested values waits on the list.
+class JsonBody {
+public:
+    explicit JsonBody(JsonWriter& w) : w_(w) {}
 
-void jsonStatement(JsonWriter& w, const KsCHostStatement& statement, int depth) {
-    using Kind = KsCHostStatement::Kind;
-    if (statement.kind() == Kind::Loop)
-        return jsonLoop(w, statement.loop(), depth);
-    w.beginObject();
-    switch (statement.kind()) {
-    case Kind::Expression:
-        w.key("kind").string("expression");
-        jsonLocation(w.key("expression"), statement.expression(), 1);
-        break;
-    case Kind::Block: {
-        const KsCHostStatementTable* block = tableAt(statement, 0);
-        w.key("kind").string("block");
-        if (block) {
-            jsonSymbols(w.key("symbols"), block->symbols());
-        } else {
-            w.key("symbols").beginArray();
-            w.endArray();
-        }
-        jsonStatements(w.key("statements"), block, depth + 1);
-        break;
-    }
-    case Kind::If:
-        w.key("kind").string("if");
-        jsonLocation(w.key("condition"), statement.expression(), 1);
-        jsonTable(w, "then", "thenSymbols", tableAt(statement, 0), depth);
-        if (statement.tables().size() > 1)
-            jsonTable(w, "else", "elseSymbols", tableAt(statement, 1), depth);
-        break;
-    case Kind::Switch: {
-        w.key("kind").string("switch");
-        jsonLocation(w.key("value"), statement.expression(), 1);
-        w.key("cases").beginArray();
-        const auto& values = statement.caseValues();
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            w.beginObject();
-            jsonLocation(w.key("value"), values[i], 1);
-            jsonTable(w, "statements", "symbols", tableAt(statement, i), depth);
-            w.endObject();
-        }
-        w.endArray();
-        jsonTable(w, "default", "defaultSymbols", tableAt(statement, values.size()), depth);
-        break;
-    }
-    case Kind::Loop:
-        break;
-    case Kind::Return:
-        w.key("kind").string("return");
-        if (statement.expression())
-            jsonLocation(w.key("value"), statement.expression(), 1);
-        break;
-    case Kind::Break:
-        w.key("kind").string("break");
-        break;
-    case Kind::Continue:
-        w.key("kind").string("continue");
-        break;
-    case Kind::Head:
-        break;
-    }
-    w.endObject();
-}
+    // The value of a key the caller wrote: `table`'s statements as an array.
+    void statements(const KsCHostStatementTable* table) { run(Task::statements(nullptr, table)); }
 
-void jsonStatements(JsonWriter& w, const KsCHostStatementTable* table, int depth) {
-    w.beginArray();
-    if (table && depth > kMaxNesting && table->firstStatement()) {
-        w.beginObject();
-        w.key("kind").string("elided");
-        w.endObject();
-    } else if (table) {
-        for (const KsCHostStatement* s = table->firstStatement(); s; s = s->next())
-            jsonStatement(w, *s, depth);
+private:
+    struct Task {
+        enum class Op {
+            Location,      // a location (null for none), behind `key` when there is one
+            Statements,    // a table's statements as an array, behind `key`
+            StatementFrom, // `statement` and the ones after it
+            TableParts,    // a nested table: its symbols under `symbolsKey` if any, statements
+            Case,          // case `index` of the switch `statement`
+            CasesBegin,    // the key "cases" and the opening of its array
+            LoopTail,      // a loop's members after its expressions
+            Argument,      // a call argument's object
+            ArgumentTail,  // an argument's members after its value, and the object's end
+            EndObject,
+            EndArray,
+        };
+        Op op = Op::EndObject;
+        const char* key = nullptr;
+        const char* symbolsKey = nullptr;
+        const KS_ExprLocation* location = nullptr;
+        const KsCHostStatementTable* table = nullptr;
+        const KsCHostStatement* statement = nullptr;
+        const KsCHostLoopOperation* loop = nullptr;
+        const KsCHostCall::Argument* argument = nullptr;
+        std::size_t index = 0;
+
+        static Task of(Op op) {
+            Task task;
+            task.op = op;
+            return task;
+        }
+        static Task value(const char* key, const KS_ExprLocation* location) {
+            Task task = of(Op::Location);
+            task.key = key;
+            task.location = location;
+            return task;
+        }
+        static Task statements(const char* key, const KsCHostStatementTable* table) {
+            Task task = of(Op::Statements);
+            task.key = key;
+            task.table = table;
+            return task;
+        }
+        static Task tableParts(const char* key, const char* symbolsKey,
+                               const KsCHostStatementTable* table) {
+            Task task = statements(key, table);
+            task.op = Op::TableParts;
+            task.symbolsKey = symbolsKey;
+            return task;
+        }
+    };
+
+    void run(Task first) {
+        tasks_.push_back(first);
+        while (!tasks_.empty()) {
+            Task task = tasks_.back();
+            tasks_.pop_back();
+            step(task);
+        }
     }
-    w.endArray();
-}
+
+    // Queues `later` to run in its order, before what was queued already.
+    void then(std::initializer_list<Task> later) {
+        tasks_.insert(tasks_.end(), std::make_reverse_iterator(later.end()),
+                      std::make_reverse_iterator(later.begin()));
+    }
+
+    void step(const Task& task) {
+        using Op = Task::Op;
+        switch (task.op) {
+        case Op::Location:
+            if (task.key)
+                w_.key(task.key);
+            return location(task.location);
+        case Op::Statements:
+            if (task.key)
+                w_.key(task.key);
+            w_.beginArray();
+            tasks_.push_back(Task::of(Op::EndArray));
+            if (task.table && task.table->firstStatement()) {
+                Task from = Task::of(Op::StatementFrom);
+                from.statement = task.table->firstStatement();
+                tasks_.push_back(from);
+            }
+            return;
+        case Op::StatementFrom:
+            if (const KsCHostStatement* next = task.statement->next()) {
+                Task from = Task::of(Op::StatementFrom);
+                from.statement = next;
+                tasks_.push_back(from);
+            }
+            return statement(*task.statement);
+        case Op::TableParts:
+            if (task.table && !task.table->symbols().getMembers().empty())
+                jsonSymbols(w_.key(task.symbolsKey), task.table->symbols());
+            return step(Task::statements(task.key, task.table));
+        case Op::Case: {
+            const KsCHostStatement& s = *task.statement;
+            w_.beginObject();
+            then({Task::value("value", s.caseValues()[task.index]),
+                  Task::tableParts("statements", "symbols", tableAt(s, task.index)),
+                  Task::of(Op::EndObject)});
+            return;
+        }
+        case Op::CasesBegin:
+            w_.key("cases").beginArray();
+            return;
+        case Op::LoopTail:
+            return loopTail(*task.loop);
+        case Op::Argument: {
+            w_.beginObject();
+            Task tail = Task::of(Op::ArgumentTail);
+            tail.argument = task.argument;
+            then({Task::value("value", task.argument->value), tail});
+            return;
+        }
+        case Op::ArgumentTail:
+            jsonArgumentTail(w_, *task.argument);
+            return w_.endObject();
+        case Op::EndObject:
+            return w_.endObject();
+        case Op::EndArray:
+            return w_.endArray();
+        }
+    }
+
+    // Writes what the location holds itself; its operands and what follows them are queued.
+    void location(const KS_ExprLocation* location) {
+        if (!location)
+            return w_.null();
+        w_.beginObject();
+        const KsCHostExprLocation* host = KsCHostExprLocation::of(location);
+        if (!host) {
+            w_.key("kind").string("unknown");
+            return w_.endObject();
+        }
+        using Kind = KsCHostExprLocation::Kind;
+        switch (host->kind()) {
+        case Kind::IntegerConstant:
+        case Kind::FloatConstant: {
+            bool integer = host->kind() == Kind::IntegerConstant;
+            w_.key("kind").string("constant");
+            w_.key("integer").boolean(integer);
+            if (integer)
+                w_.key("value").integer(host->integerValue());
+            else
+                w_.key("value").real(host->floatValue());
+            break;
+        }
+        case Kind::Symbol:
+            w_.key("kind").string("symbol");
+            w_.key("name").string(symbolName(host->getSymbol()));
+            break;
+        case Kind::Text:
+            w_.key("kind").string("text");
+            w_.key("text").string(host->text());
+            break;
+        case Kind::DataType:
+            w_.key("kind").string("type");
+            w_.key("name").string(typeText(host->initialDataType()));
+            break;
+        case Kind::Operation:
+            return operation(*host);
+        }
+        jsonTypeAndScaling(w_, *host);
+        w_.endObject();
+    }
+
+    void operation(const KsCHostExprLocation& host) {
+        using Op = Task::Op;
+        const KsCHostOperationData* operation = host.hostOperation();
+        if (!operation) {
+            w_.key("kind").string("unknown");
+            return w_.endObject();
+        }
+        switch (operation->kind()) {
+        case KsCHostOperationData::Kind::Operator:
+        case KsCHostOperationData::Kind::Access:
+            if (operation->kind() == KsCHostOperationData::Kind::Operator)
+                jsonOperatorHead(w_, host, *operation);
+            else
+                jsonAccessHead(w_, host, static_cast<const KsCHostAccess&>(*operation));
+            w_.key("operands").beginArray();
+            then({Task::of(Op::EndArray), Task::of(Op::EndObject)});
+            for (auto o = operation->operands().rbegin(); o != operation->operands().rend(); ++o)
+                tasks_.push_back(Task::value(nullptr, *o));
+            return;
+        case KsCHostOperationData::Kind::Call: {
+            const auto& call = static_cast<const KsCHostCall&>(*operation);
+            jsonCallHead(w_, host, call);
+            w_.key("arguments").beginArray();
+            then({Task::of(Op::EndArray), Task::of(Op::EndObject)});
+            for (auto a = call.arguments().rbegin(); a != call.arguments().rend(); ++a) {
+                Task argument = Task::of(Op::Argument);
+                argument.argument = &*a;
+                tasks_.push_back(argument);
+            }
+            return;
+        }
+        case KsCHostOperationData::Kind::SizeOf:
+            w_.key("kind").string("sizeof");
+            jsonTypeAndScaling(w_, host);
+            then({Task::value("operand", operation->operands().empty()
+                                             ? nullptr
+                                             : operation->operands().front()),
+                  Task::of(Op::EndObject)});
+            return;
+        }
+        w_.endObject();
+    }
+
+    // Writes the statement's members up to its first nested value; the rest is queued.
+    void statement(const KsCHostStatement& s) {
+        using Kind = KsCHostStatement::Kind;
+        using Op = Task::Op;
+        if (s.kind() == Kind::Loop)
+            return loop(s.loop());
+        w_.beginObject();
+        switch (s.kind()) {
+        case Kind::Expression:
+            w_.key("kind").string("expression");
+            return then({Task::value("expression", s.expression()), Task::of(Op::EndObject)});
+        case Kind::Block: {
+            const KsCHostStatementTable* block = tableAt(s, 0);
+            w_.key("kind").string("block");
+            if (block) {
+                jsonSymbols(w_.key("symbols"), block->symbols());
+            } else {
+                w_.key("symbols").beginArray();
+                w_.endArray();
+            }
+            return then({Task::statements("statements", block), Task::of(Op::EndObject)});
+        }
+        case Kind::If:
+            w_.key("kind").string("if");
+            if (s.tables().size() > 1)
+                return then({Task::value("condition", s.expression()),
+                             Task::tableParts("then", "thenSymbols", tableAt(s, 0)),
+                             Task::tableParts("else", "elseSymbols", tableAt(s, 1)),
+                             Task::of(Op::EndObject)});
+            return then({Task::value("condition", s.expression()),
+                         Task::tableParts("then", "thenSymbols", tableAt(s, 0)),
+                         Task::of(Op::EndObject)});
+        case Kind::Switch: {
+            w_.key("kind").string("switch");
+            std::size_t count = s.caseValues().size();
+            then({Task::tableParts("default", "defaultSymbols", tableAt(s, count)),
+                  Task::of(Op::EndObject)});
+            // Below the default: the cases in order, in their array, after the value.
+            tasks_.push_back(Task::of(Op::EndArray));
+            for (std::size_t i = count; i-- > 0;) {
+                Task c = Task::of(Op::Case);
+                c.statement = &s;
+                c.index = i;
+                tasks_.push_back(c);
+            }
+            return then({Task::value("value", s.expression()), Task::of(Op::CasesBegin)});
+        }
+        case Kind::Return:
+            w_.key("kind").string("return");
+            tasks_.push_back(Task::of(Op::EndObject));
+            if (s.expression())
+                tasks_.push_back(Task::value("value", s.expression()));
+            return;
+        case Kind::Break:
+            w_.key("kind").string("break");
+            break;
+        case Kind::Continue:
+            w_.key("kind").string("continue");
+            break;
+        case Kind::Loop:
+        case Kind::Head:
+            break;
+        }
+        w_.endObject();
+    }
+
+    void loop(const KsCHostLoopOperation* loop) {
+        using Kind = KsCHostLoopOperation::Kind;
+        w_.beginObject();
+        if (!loop) {
+            w_.key("kind").string("unknown");
+            return w_.endObject();
+        }
+        Kind kind = loop->kind();
+        w_.key("kind").string(loopKindWord(kind));
+        Task tail = Task::of(Task::Op::LoopTail);
+        tail.loop = loop;
+        then({tail, Task::of(Task::Op::EndObject)});
+        if (kind == Kind::For)
+            then({Task::value("init", loop->init()), Task::value("condition", loop->condition()),
+                  Task::value("step", loop->step())});
+        else if (kind != Kind::Generic)
+            then({Task::value("condition", loop->condition())});
+    }
+
+    void loopTail(const KsCHostLoopOperation& loop) {
+        if (loop.getIterContext())
+            w_.key("iterationContext").string(contextText(loop.getIterContext()));
+        else if (loop.kind() == KsCHostLoopOperation::Kind::Generic)
+            w_.key("iterationContext").null();
+        if (loop.getLoopSymbol())
+            w_.key("loopSymbol").string(symbolName(loop.getLoopSymbol()));
+        step(Task::tableParts("body", "bodySymbols", loop.body()));
+    }
+
+    JsonWriter& w_;
+    std::vector<Task> tasks_;
+};
 
 // Every function has a body; it holds the function's symbols in the function's own file only.
 void jsonFunction(JsonWriter& w, const KsCHostCodeModel& model,
@@ -944,7 +1093,8 @@ void jsonFunction(JsonWriter& w, const KsCHostCodeModel& model,
         w.endArray();
     } else {
         jsonSymbols(w.key("symbols"), function.body().symbols());
-        jsonStatements(w.key("statements"), &function.body(), 1);
+        w.key("statements");
+        JsonBody(w).statements(&function.body());
     }
     w.endObject();
     w.endObject();
@@ -1049,23 +1199,124 @@ std::string comment(const KsCHostSymbolData& symbol, const KsCHostFile* home = n
 // scaling, range and flags where they differ from what docs/icode-listing.md calls the
 // obvious; accesses' strictness marks; a location's data type and scaling when they were
 // changed after it was made.
+//
+// The expression is written from a work list instead of by recursion, every level of it: the
+// module builds chains as deep as they are long. What a location writes after an operand (an
+// operator, a closing parenthesis, its note) waits on the list below the operand.
 class ExpressionWriter {
 public:
     ExpressionWriter(const KsCHostCodeModel& model, std::vector<std::string>& notes)
         : model_(model), notes_(notes) {}
 
-    void write(std::string& out, const KS_ExprLocation* location, int depth) {
-        if (!location) {
-            out += "?";
+    void write(std::string& out, const KS_ExprLocation* location) {
+        tasks_.push_back(task(Task::Op::Write, location));
+        while (!tasks_.empty()) {
+            Task current = std::move(tasks_.back());
+            tasks_.pop_back();
+            step(out, current);
+        }
+        insertOpenings(out);
+    }
+
+private:
+    struct Task {
+        enum class Op {
+            Write,         // the location as it is
+            Operand,       // the location, in parentheses when it binds less than `precedence`
+            PrefixOperand, // a prefix operator's operand, parenthesised where the two clash
+            Clash,         // the end of a prefix operand that started at `start`
+            Text,          // `text` as it is
+            Note,          // the note of the operation at `location`
+        };
+        Op op = Op::Text;
+        const KS_ExprLocation* location = nullptr;
+        int precedence = 0;
+        std::string text;
+        std::size_t start = 0;
+    };
+
+    static Task task(Task::Op op, const KS_ExprLocation* location = nullptr) {
+        Task task;
+        task.op = op;
+        task.location = location;
+        return task;
+    }
+    static Task operandTask(const KS_ExprLocation* location, int precedence) {
+        Task operand = task(Task::Op::Operand, location);
+        operand.precedence = precedence;
+        return operand;
+    }
+    static Task textTask(std::string text) {
+        Task piece = task(Task::Op::Text);
+        piece.text = std::move(text);
+        return piece;
+    }
+
+    // Queues the parts of a location in their order, before what was queued already.
+    void then(std::vector<Task>& parts) {
+        for (auto part = parts.rbegin(); part != parts.rend(); ++part)
+            tasks_.push_back(std::move(*part));
+        parts.clear();
+    }
+
+    void step(std::string& out, Task& current) {
+        switch (current.op) {
+        case Task::Op::Write:
+            return writeLocation(out, current.location);
+        case Task::Op::Operand:
+            if (precedenceOf(current.location) < current.precedence) {
+                out += "(";
+                tasks_.push_back(textTask(")"));
+            }
+            tasks_.push_back(task(Task::Op::Write, current.location));
+            return;
+        case Task::Op::PrefixOperand: {
+            // "- -1", "- --x" and "&&" would read as other tokens: the operand's first
+            // character decides, once it is written.
+            Task clash = task(Task::Op::Clash);
+            clash.text = std::move(current.text);
+            clash.start = out.size();
+            tasks_.push_back(std::move(clash));
+            tasks_.push_back(operandTask(current.location, 15));
             return;
         }
-        const KsCHostExprLocation* host = KsCHostExprLocation::of(location);
+        case Task::Op::Clash:
+            if (out.size() > current.start && out[current.start] == current.text[0]) {
+                openings_.push_back(current.start);
+                out += ")";
+            }
+            return;
+        case Task::Op::Text:
+            out += current.text;
+            return;
+        case Task::Op::Note:
+            return note(*KsCHostExprLocation::of(current.location));
+        }
+    }
+
+    // The opening parentheses of clashing prefix operands, which were known only after the
+    // operand was written, go in at the end in one pass.
+    void insertOpenings(std::string& out) {
+        if (openings_.empty())
+            return;
+        std::sort(openings_.begin(), openings_.end());
+        std::string text;
+        text.reserve(out.size() + openings_.size());
+        std::size_t from = 0;
+        for (std::size_t at : openings_) {
+            text.append(out, from, at - from);
+            text += '(';
+            from = at;
+        }
+        text.append(out, from, std::string::npos);
+        out = std::move(text);
+        openings_.clear();
+    }
+
+    void writeLocation(std::string& out, const KS_ExprLocation* location) {
+        const KsCHostExprLocation* host = location ? KsCHostExprLocation::of(location) : nullptr;
         if (!host) {
             out += "?";
-            return;
-        }
-        if (depth > kMaxNesting) {
-            out += "...";
             return;
         }
         using Kind = KsCHostExprLocation::Kind;
@@ -1100,24 +1351,24 @@ public:
         }
         switch (operation->kind()) {
         case KsCHostOperationData::Kind::Operator:
-            writeOperator(out, *host, *operation, depth);
-            return;
+            writeOperator(out, *operation);
+            break;
         case KsCHostOperationData::Kind::Access:
-            writeAccess(out, *host, static_cast<const KsCHostAccess&>(*operation), depth);
-            return;
+            writeAccess(out, static_cast<const KsCHostAccess&>(*operation));
+            break;
         case KsCHostOperationData::Kind::Call:
-            writeCall(out, *host, static_cast<const KsCHostCall&>(*operation), depth);
-            return;
+            writeCall(out, static_cast<const KsCHostCall&>(*operation));
+            break;
         case KsCHostOperationData::Kind::SizeOf:
             out += "sizeof(";
-            write(out, operandAt(*operation, 0), depth + 1);
-            out += ")";
-            noteChanges(*host, "sizeof");
-            return;
+            parts_.push_back(task(Task::Op::Write, operandAt(*operation, 0)));
+            parts_.push_back(textTask(")"));
+            break;
         }
+        parts_.push_back(task(Task::Op::Note, host));
+        then(parts_);
     }
 
-private:
     static std::string constantText(const KsCHostExprLocation& constant) {
         return constant.kind() == KsCHostExprLocation::Kind::IntegerConstant
                    ? std::to_string(constant.integerValue())
@@ -1135,30 +1386,20 @@ private:
         return index < operation.operands().size() ? operation.operands()[index] : nullptr;
     }
 
-    // The operand, in parentheses when it binds less tightly than `precedence`.
-    void operand(std::string& out, const KS_ExprLocation* location, int precedence, int depth) {
-        bool parenthesised = precedenceOf(location) < precedence;
-        if (parenthesised)
-            out += "(";
-        write(out, location, depth + 1);
-        if (parenthesised)
-            out += ")";
-    }
-
-    // A prefix operator's operand; parenthesised as well where the two would run together
-    // ("- -1", "- --x", "&&" read as one token).
-    void prefixOperand(std::string& out, const char* text, const KS_ExprLocation* location,
-                       int depth) {
-        std::string inner;
-        operand(inner, location, 15, depth);
+    // A prefix operator's operand; `text` is the operator's spelling.
+    void prefixOperand(const char* text, const KS_ExprLocation* location) {
         char last = text[0] ? text[std::char_traits<char>::length(text) - 1] : ' ';
-        bool clash =
-            !inner.empty() && (last == '-' || last == '+' || last == '&') && inner.front() == last;
-        out += clash ? "(" + inner + ")" : inner;
+        if (last == '-' || last == '+' || last == '&') {
+            Task operand = task(Task::Op::PrefixOperand, location);
+            operand.text = std::string(1, last);
+            parts_.push_back(std::move(operand));
+        } else {
+            parts_.push_back(operandTask(location, 15));
+        }
     }
 
-    void writeOperator(std::string& out, const KsCHostExprLocation& location,
-                       const KsCHostOperationData& operation, int depth) {
+    // Queues the operator's parts in parts_; what comes before its first operand is written.
+    void writeOperator(std::string& out, const KsCHostOperationData& operation) {
         std::string name = operatorName(operation);
         Syntax syntax = syntaxOf(name);
         const KS_ExprLocation* first = operandAt(operation, 0);
@@ -1166,44 +1407,43 @@ private:
         int p = syntax.precedence;
         switch (syntax.form) {
         case Syntax::Form::Postfix:
-            operand(out, first, 16, depth);
-            out += syntax.text;
+            parts_.push_back(operandTask(first, 16));
+            parts_.push_back(textTask(syntax.text));
             break;
         case Syntax::Form::Prefix:
             out += syntax.text;
-            prefixOperand(out, syntax.text, first, depth);
+            prefixOperand(syntax.text, first);
             break;
         case Syntax::Form::Cast:
             out += "(" + typeNamed(second) + ")";
-            prefixOperand(out, "", first, depth);
+            prefixOperand("", first);
             break;
         case Syntax::Form::Binary:
-            operand(out, first, syntax.rightToLeft ? p + 1 : p, depth);
-            out += name == "," ? ", " : std::string(" ") + syntax.text + " ";
-            operand(out, second, syntax.rightToLeft ? p : p + 1, depth);
+            parts_.push_back(operandTask(first, syntax.rightToLeft ? p + 1 : p));
+            parts_.push_back(textTask(name == "," ? ", " : std::string(" ") + syntax.text + " "));
+            parts_.push_back(operandTask(second, syntax.rightToLeft ? p : p + 1));
             break;
         case Syntax::Form::Ternary:
-            operand(out, first, p + 1, depth);
-            out += " ? ";
-            operand(out, second, 2, depth);
-            out += " : ";
-            operand(out, operandAt(operation, 2), p, depth);
+            parts_.push_back(operandTask(first, p + 1));
+            parts_.push_back(textTask(" ? "));
+            parts_.push_back(operandTask(second, 2));
+            parts_.push_back(textTask(" : "));
+            parts_.push_back(operandTask(operandAt(operation, 2), p));
             break;
         case Syntax::Form::Primary:
         case Syntax::Form::Call:
             out += name + "(";
             for (std::size_t i = 0; i < operation.operands().size(); ++i) {
-                out += i ? ", " : "";
-                operand(out, operation.operands()[i], 2, depth);
+                if (i)
+                    parts_.push_back(textTask(", "));
+                parts_.push_back(operandTask(operation.operands()[i], 2));
             }
-            out += ")";
+            parts_.push_back(textTask(")"));
             break;
         }
-        noteOperator(location, operation, name);
     }
 
-    void writeAccess(std::string& out, const KsCHostExprLocation& location,
-                     const KsCHostAccess& access, int depth) {
+    void writeAccess(std::string& out, const KsCHostAccess& access) {
         std::string symbol = symbolName(access.symbol());
         switch (access.form()) {
         case KsEHostAccessForm::Scalar:
@@ -1213,9 +1453,9 @@ private:
         case KsEHostAccessForm::Matrix:
             out += symbol;
             for (const KS_ExprLocation* index : access.operands()) {
-                out += "[";
-                write(out, index, depth + 1);
-                out += "]";
+                parts_.push_back(textTask("["));
+                parts_.push_back(task(Task::Op::Write, index));
+                parts_.push_back(textTask("]"));
             }
             break;
         case KsEHostAccessForm::Slice:
@@ -1227,16 +1467,44 @@ private:
             break;
         case KsEHostAccessForm::Ref:
             out += "&";
-            prefixOperand(out, "&", operandAt(access, 0), depth);
+            prefixOperand("&", operandAt(access, 0));
             break;
         case KsEHostAccessForm::Deref:
             out += "*";
-            prefixOperand(out, "*", operandAt(access, 0), depth);
+            prefixOperand("*", operandAt(access, 0));
             break;
         }
+    }
+
+    void writeCall(std::string& out, const KsCHostCall& call) {
+        out += symbolName(call.function()) + "(";
+        for (std::size_t i = 0; i < call.arguments().size(); ++i) {
+            if (i)
+                parts_.push_back(textTask(", "));
+            parts_.push_back(operandTask(call.arguments()[i].value, 2));
+        }
+        parts_.push_back(textTask(")"));
+    }
+
+    // The note of an operation, made once its operands are written.
+    void note(const KsCHostExprLocation& location) {
+        const KsCHostOperationData& operation = *location.hostOperation();
+        switch (operation.kind()) {
+        case KsCHostOperationData::Kind::Operator:
+            return noteOperator(location, operation, operatorName(operation));
+        case KsCHostOperationData::Kind::Access:
+            return noteAccess(location, static_cast<const KsCHostAccess&>(operation));
+        case KsCHostOperationData::Kind::Call:
+            return noteCall(location, static_cast<const KsCHostCall&>(operation));
+        case KsCHostOperationData::Kind::SizeOf:
+            return noteChanges(location, "sizeof");
+        }
+    }
+
+    void noteAccess(const KsCHostExprLocation& location, const KsCHostAccess& access) {
         std::string note = accessFormWord(access.form());
         if (access.symbol())
-            note += " " + symbol;
+            note += " " + symbolName(access.symbol());
         std::size_t plain = note.size();
         for (const auto& [level, state] : access.strictnessMarks()) {
             note += state == KsEHostMarkState::Marked ? " strict" : " !strict";
@@ -1248,17 +1516,10 @@ private:
             notes_.push_back(std::move(note));
     }
 
-    void writeCall(std::string& out, const KsCHostExprLocation& location, const KsCHostCall& call,
-                   int depth) {
-        std::string function = symbolName(call.function());
-        out += function + "(";
-        for (std::size_t i = 0; i < call.arguments().size(); ++i) {
-            out += i ? ", " : "";
-            operand(out, call.arguments()[i].value, 2, depth);
-        }
-        out += ")";
-        std::string note = function + "()" + (call.isMacroCall() ? " macro " : " ") +
-                           levelWord(call.level()) + " (";
+    void noteCall(const KsCHostExprLocation& location, const KsCHostCall& call) {
+        std::string note = symbolName(call.function()) + "()" +
+                           (call.isMacroCall() ? " macro " : " ") + levelWord(call.level()) +
+                           " (";
         for (std::size_t i = 0; i < call.arguments().size(); ++i) {
             const KsCHostCall::Argument& a = call.arguments()[i];
             note += (i ? ", " : "") + (a.access ? a.access->getName().str() : std::string("-"));
@@ -1319,6 +1580,9 @@ private:
 
     const KsCHostCodeModel& model_;
     std::vector<std::string>& notes_;
+    std::vector<Task> tasks_;
+    std::vector<Task> parts_;           // the parts of the location being written, in order
+    std::vector<std::size_t> openings_; // where a clashing prefix operand's "(" goes
 };
 
 class Listing {
@@ -1403,24 +1667,82 @@ private:
         if (!defined)
             return;
         out_ += margin + "{\n";
-        printTable(&function.body(), indent + 2, 1);
+        printTable(&function.body(), indent + 2);
         out_ += margin + "}\n";
     }
 
     // ------------------------------------------------------------------------------------------
     // Bodies
 
-    // A table's symbols, then its statements.
-    void printTable(const KsCHostStatementTable* table, int indent, int depth) {
-        if (!table)
-            return;
-        printMembers(table->symbols(), indent);
-        if (depth > kMaxNesting && table->firstStatement()) {
-            line(indent, "...", {});
-            return;
+    // A body is printed from a work list instead of by recursion, so that no nesting of
+    // statements exhausts the stack: a table's statements, and the nested tables and closing
+    // lines of a statement whose head is printed, wait on it in their order.
+    struct Pending {
+        enum class Kind { Table, StatementFrom, Line };
+        Kind kind = Kind::Line;
+        int indent = 0;
+        const KsCHostStatementTable* table = nullptr;
+        const KsCHostStatement* statement = nullptr;
+        std::string text;
+        std::vector<std::string> notes;
+    };
+
+    static Pending tableOf(const KsCHostStatementTable* table, int indent) {
+        Pending pending;
+        pending.kind = Pending::Kind::Table;
+        pending.indent = indent;
+        pending.table = table;
+        return pending;
+    }
+    static Pending statementsFrom(const KsCHostStatement* statement, int indent) {
+        Pending pending;
+        pending.kind = Pending::Kind::StatementFrom;
+        pending.indent = indent;
+        pending.statement = statement;
+        return pending;
+    }
+    static Pending lineOf(int indent, std::string text, std::vector<std::string> notes = {}) {
+        Pending pending;
+        pending.kind = Pending::Kind::Line;
+        pending.indent = indent;
+        pending.text = std::move(text);
+        pending.notes = std::move(notes);
+        return pending;
+    }
+
+    // A table's symbols, then its statements. Listing a symbol can list a function with a body
+    // of its own, so each call works off only what it queued.
+    void printTable(const KsCHostStatementTable* table, int indent) {
+        std::size_t base = pending_.size();
+        pending_.push_back(tableOf(table, indent));
+        while (pending_.size() > base) {
+            Pending next = std::move(pending_.back());
+            pending_.pop_back();
+            switch (next.kind) {
+            case Pending::Kind::Table:
+                if (!next.table)
+                    break;
+                printMembers(next.table->symbols(), next.indent);
+                if (const KsCHostStatement* first = next.table->firstStatement())
+                    pending_.push_back(statementsFrom(first, next.indent));
+                break;
+            case Pending::Kind::StatementFrom:
+                if (const KsCHostStatement* after = next.statement->next())
+                    pending_.push_back(statementsFrom(after, next.indent));
+                printStatement(*next.statement, next.indent);
+                break;
+            case Pending::Kind::Line:
+                line(next.indent, next.text, next.notes);
+                break;
+            }
         }
-        for (const KsCHostStatement* s = table->firstStatement(); s; s = s->next())
-            printStatement(*s, indent, depth);
+    }
+
+    // Queues what follows a statement's head line, in its order, before what was queued.
+    void then(std::vector<Pending>& later) {
+        for (auto p = later.rbegin(); p != later.rend(); ++p)
+            pending_.push_back(std::move(*p));
+        later.clear();
     }
 
     // One line: the margin, the text and the notes as a comment.
@@ -1431,26 +1753,28 @@ private:
         emit(notes.empty() ? whole : whole + " */");
     }
 
-    // Expressions count their nesting from 1 in every statement.
     std::string expression(const KS_ExprLocation* location, std::vector<std::string>& notes) {
         std::string text;
-        ExpressionWriter(model_, notes).write(text, location, 1);
+        ExpressionWriter(model_, notes).write(text, location);
         return text;
     }
 
-    // A nested table in braces that the caller opened: its content, then the closing line.
-    void printBraced(const KsCHostStatementTable* table, int indent, int depth,
-                     const std::string& close = "}", const std::vector<std::string>& notes = {}) {
-        printTable(table, indent + 2, depth + 1);
-        line(indent, close, notes);
+    // A nested table in braces that the line before opened: its content, then the closing line.
+    static void braced(std::vector<Pending>& later, const KsCHostStatementTable* table,
+                       int indent, std::string close = "}",
+                       std::vector<std::string> notes = {}) {
+        later.push_back(tableOf(table, indent + 2));
+        later.push_back(lineOf(indent, std::move(close), std::move(notes)));
     }
 
     static const KsCHostStatementTable* tableAt(const KsCHostStatement& s, std::size_t index) {
         return index < s.tables().size() ? s.tables()[index] : nullptr;
     }
 
-    void printStatement(const KsCHostStatement& s, int indent, int depth) {
+    // Prints the statement's head line and queues the rest.
+    void printStatement(const KsCHostStatement& s, int indent) {
         std::vector<std::string> notes;
+        std::vector<Pending> later;
         using Kind = KsCHostStatement::Kind;
         switch (s.kind()) {
         case Kind::Expression:
@@ -1458,24 +1782,21 @@ private:
             return;
         case Kind::Block:
             line(indent, "{", {});
-            printBraced(tableAt(s, 0), indent, depth);
-            return;
+            braced(later, tableAt(s, 0), indent);
+            return then(later);
         case Kind::If:
             line(indent, "if (" + expression(s.expression(), notes) + ") {", notes);
             if (s.tables().size() > 1) {
-                printTable(tableAt(s, 0), indent + 2, depth + 1);
-                line(indent, "} else {", {});
-                printBraced(tableAt(s, 1), indent, depth);
+                braced(later, tableAt(s, 0), indent, "} else {");
+                braced(later, tableAt(s, 1), indent);
             } else {
-                printBraced(tableAt(s, 0), indent, depth);
+                braced(later, tableAt(s, 0), indent);
             }
-            return;
+            return then(later);
         case Kind::Switch:
-            printSwitch(s, indent, depth);
-            return;
+            return printSwitch(s, indent);
         case Kind::Loop:
-            printLoop(s.loop(), indent, depth);
-            return;
+            return printLoop(s.loop(), indent);
         case Kind::Return:
             line(indent,
                  s.expression() ? "return " + expression(s.expression(), notes) + ";" : "return;",
@@ -1492,21 +1813,24 @@ private:
         }
     }
 
-    void printSwitch(const KsCHostStatement& s, int indent, int depth) {
+    void printSwitch(const KsCHostStatement& s, int indent) {
         std::vector<std::string> notes;
         line(indent, "switch (" + expression(s.expression(), notes) + ") {", notes);
+        std::vector<Pending> later;
         const auto& values = s.caseValues();
         for (std::size_t i = 0; i < values.size(); ++i) {
             std::vector<std::string> caseNotes;
-            line(indent + 2, "case " + expression(values[i], caseNotes) + ": {", caseNotes);
-            printBraced(tableAt(s, i), indent + 2, depth);
+            std::string head = "case " + expression(values[i], caseNotes) + ": {";
+            later.push_back(lineOf(indent + 2, std::move(head), std::move(caseNotes)));
+            braced(later, tableAt(s, i), indent + 2);
         }
-        line(indent + 2, "default: {", {});
-        printBraced(tableAt(s, values.size()), indent + 2, depth);
-        line(indent, "}", {});
+        later.push_back(lineOf(indent + 2, "default: {"));
+        braced(later, tableAt(s, values.size()), indent + 2);
+        later.push_back(lineOf(indent, "}"));
+        then(later);
     }
 
-    void printLoop(const KsCHostLoopOperation* loop, int indent, int depth) {
+    void printLoop(const KsCHostLoopOperation* loop, int indent) {
         if (!loop) {
             line(indent, "loop ?;", {});
             return;
@@ -1517,36 +1841,39 @@ private:
             notes.push_back("context " + contextText(loop->getIterContext()));
         if (loop->getLoopSymbol())
             notes.push_back("loop symbol " + symbolName(loop->getLoopSymbol()));
+        std::vector<Pending> later;
         switch (loop->kind()) {
         case KsCHostLoopOperation::Kind::While:
             line(indent, "while (" + expression(loop->condition(), notes) + ") {", notes);
-            printBraced(loop->body(), indent, depth);
-            return;
+            braced(later, loop->body(), indent);
+            break;
         case KsCHostLoopOperation::Kind::DoWhile: {
             line(indent, "do {", notes);
             std::vector<std::string> conditionNotes;
             std::string condition = expression(loop->condition(), conditionNotes);
-            printBraced(loop->body(), indent, depth, "} while (" + condition + ");",
-                        conditionNotes);
-            return;
+            braced(later, loop->body(), indent, "} while (" + condition + ");",
+                   std::move(conditionNotes));
+            break;
         }
         case KsCHostLoopOperation::Kind::For: {
             std::string head = "for (" + expression(loop->init(), notes) + "; ";
             head += expression(loop->condition(), notes) + "; ";
             head += expression(loop->step(), notes) + ") {";
             line(indent, head, notes);
-            printBraced(loop->body(), indent, depth);
-            return;
+            braced(later, loop->body(), indent);
+            break;
         }
         case KsCHostLoopOperation::Kind::Generic:
             line(indent, "loop {", notes);
-            printBraced(loop->body(), indent, depth);
-            return;
+            braced(later, loop->body(), indent);
+            break;
         }
+        then(later);
     }
 
     const KsCHostCodeModel& model_;
     std::string out_;
+    std::vector<Pending> pending_;
 };
 
 } // namespace

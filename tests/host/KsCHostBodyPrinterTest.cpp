@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -1443,43 +1447,134 @@ TEST_F(KsCHostExpressionLineTest, CallNotesShowArgumentsThatDifferFromTheirValue
               "g() CODE (R scaling lsb 4 offset 0, W_OUTPUT type sint32) range [0, 9]");
 }
 
-// Expressions and statements deeper than the printer follows are cut off, not overflowing the
-// stack or the JSON's indentation; up to the limit everything is shown.
-TEST_F(KsCHostExpressionLineTest, DeepNestingIsCutOffAtTwoHundredLevels) {
-    auto chain = [&](int additions) {
-        KS_ExprLocation* e = A();
-        for (int i = 0; i < additions; ++i)
-            e = add(e, B());
-        return e;
+// A floating constant and a floating range limit read the same in both views: a negative zero
+// keeps its sign in the JSON, and the values JSON has no number for are strings spelled as the
+// listing spells them.
+TEST_F(KsCHostExpressionLineTest, FloatingValuesReadTheSameInTheListingAndTheJson) {
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double value;
+        const char* text;
+    } cases[] = {
+        {0.0, "0.0"},    {-0.0, "-0.0"}, {2.5, "2.5"},   {kInf, "inf"},
+        {-kInf, "-inf"}, {nan, "nan"},   {-nan, "-nan"},
     };
-    // 199 additions: the innermost operands stand at level 200.
-    std::string shown = text(chain(199));
-    EXPECT_EQ(shown.find("..."), std::string::npos);
-    EXPECT_EQ(shown.substr(0, 10), "a + b + b ");
-    std::string cut = text(chain(200));
-    EXPECT_EQ(cut.substr(0, 18), "... + ... + b + b ");
-    EXPECT_NE(text(chain(5000)).find("..."), std::string::npos);
+    for (const Case& c : cases) {
+        KS_Range* range = model.getRangeServer()->createRange();
+        range->setFloatLowerLimit(c.value);
+        range->setFloatUpperLimit(-c.value);
+        auto [text, notes] = line(b.apply(b.op().getAddition(), {b.sym(x), b.real(c.value)},
+                                          KsCHostOpOptions{.range = range}));
+        const char* negated = c.text[0] == '-' ? c.text + 1 : nullptr;
+        std::string opposite = negated ? negated : std::string("-") + c.text;
+        EXPECT_EQ(text, std::string("x + ") + c.text);
+        EXPECT_EQ(notes, "+ SCALED range [" + std::string(c.text) + ", " + opposite + "]");
 
+        nlohmann::json parsed = nlohmann::json::parse(KsCHostICodePrinter::json(model));
+        const nlohmann::json& operation = parsed.at("files")
+                                              .at(0)
+                                              .at("functions")
+                                              .at(1)
+                                              .at("body")
+                                              .at("statements")
+                                              .back()
+                                              .at("expression");
+        auto same = [&](const nlohmann::json& shown, double value, const std::string& spelled) {
+            if (std::isfinite(value)) {
+                ASSERT_TRUE(shown.is_number_float()) << shown;
+                EXPECT_EQ(shown.get<double>(), value) << spelled;
+                EXPECT_EQ(std::signbit(shown.get<double>()), std::signbit(value)) << spelled;
+            } else {
+                EXPECT_EQ(shown, spelled);
+            }
+        };
+        same(operation.at("operands").at(1).at("value"), c.value, c.text);
+        same(operation.at("min"), c.value, c.text);
+        same(operation.at("max"), -c.value, opposite);
+    }
+}
+
+// However deep expressions and statements nest, the listing and the JSON show every level,
+// without exhausting the stack and with the JSON still one valid document.
+TEST_F(KsCHostExpressionLineTest, DeepNestingIsShownInFull) {
+    constexpr int kDepth = 5000;
+    // a + 1 + 2 + ... + 5000, left-nested: every operand in its place.
+    KS_ExprLocation* sum = A();
+    std::string expected = "a";
+    std::string expectedNotes;
+    for (int i = 1; i <= kDepth; ++i) {
+        sum = add(sum, b.num(i));
+        expected += " + " + std::to_string(i);
+        expectedNotes += (i > 1 ? "; " : "") + std::string("+ SCALED");
+    }
+    auto [sumText, sumNotes] = line(sum);
+    EXPECT_EQ(sumText, expected);
+    EXPECT_EQ(sumNotes, expectedNotes);
+
+    // a - (1 - (2 - ... (4999 - 5000))), right-nested: the parentheses close where they open.
+    KS_ExprLocation* difference = b.num(kDepth);
+    for (int i = kDepth - 1; i >= 1; --i)
+        difference = sub(b.num(i), difference);
+    difference = sub(A(), difference);
+    expected = "a";
+    for (int i = 1; i < kDepth; ++i)
+        expected += " - (" + std::to_string(i);
+    expected += " - " + std::to_string(kDepth) + std::string(kDepth - 1, ')');
+    EXPECT_EQ(text(difference), expected);
+
+    // -(-(...(-a))): each minus apart from the next one, at every level.
+    KS_ExprLocation* negation = A();
+    for (int i = 0; i < kDepth; ++i)
+        negation = neg(negation);
+    std::string negated;
+    for (int i = 1; i < kDepth; ++i)
+        negated += "-(";
+    EXPECT_EQ(text(negation), negated + "-a" + std::string(kDepth - 1, ')'));
+
+    // Statements nested 1000 blocks deep, the innermost holding a statement of its own.
+    constexpr int kBlocks = 1000;
     KsCCodeStmTable* table = body;
-    for (int i = 0; i < 201; ++i) {
+    for (int i = 0; i < kBlocks; ++i) {
         KsCCodeStmTable* block =
             model.getStatementTableFactory()->createCodeBlockSTT(table, nullptr);
         table->insertBehind(table->getOutputTail(),
                             model.getStatementFactory()->createForSTT(block, nullptr));
         table = block;
     }
-    b.statement(table, A());
+    b.statement(table, add(A(), C()));
     std::string listing = KsCHostICodePrinter::listing(model);
-    EXPECT_NE(listing.find(std::string(2 + 2 * 201, ' ') + "...\n"), std::string::npos);
+    std::string margin(4 + 2 * kBlocks, ' ');
+    EXPECT_NE(listing.find("\n" + margin + "a + c;  /* + SCALED */\n" + margin.substr(2) + "}\n"),
+              std::string::npos);
+
+    // The JSON: the same operands in the same order, and the innermost statement.
     std::string json = KsCHostICodePrinter::json(model);
     nlohmann::json parsed = nlohmann::json::parse(json, nullptr, false);
     ASSERT_FALSE(parsed.is_discarded());
-    nlohmann::json statement = parsed["files"][0]["functions"][1]["body"]["statements"].back();
-    for (int level = 1; level <= 200; ++level) {
-        ASSERT_EQ(statement["kind"], "block") << level;
-        statement = statement["statements"][0];
+    const nlohmann::json& statements =
+        parsed.at("files").at(0).at("functions").at(1).at("body").at("statements");
+    ASSERT_EQ(statements.size(), 4u);
+    std::vector<std::int64_t> operands;
+    const nlohmann::json* node = &statements[0].at("expression");
+    while (node->at("kind") == "operation") {
+        ASSERT_EQ(node->at("operator"), "+");
+        operands.push_back(node->at("operands").at(1).at("value").get<std::int64_t>());
+        node = &node->at("operands").at(0);
     }
-    EXPECT_EQ(statement, nlohmann::json::parse(R"({"kind": "elided"})"));
+    EXPECT_EQ(node->at("name"), "a");
+    ASSERT_EQ(operands.size(), static_cast<std::size_t>(kDepth));
+    for (int i = 0; i < kDepth; ++i)
+        ASSERT_EQ(operands[static_cast<std::size_t>(i)], kDepth - i);
+
+    node = &statements[3];
+    for (int level = 0; level < kBlocks; ++level) {
+        ASSERT_EQ(node->at("kind"), "block") << level;
+        ASSERT_EQ(node->at("statements").size(), 1u) << level;
+        node = &node->at("statements").at(0);
+    }
+    EXPECT_EQ(node->at("kind"), "expression");
+    EXPECT_EQ(node->at("expression").at("operands").at(1).at("name"), "c");
 }
 
 } // namespace

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 // A small model built by hand through the interfaces the module uses: one of each kind of
@@ -483,10 +486,11 @@ TEST_F(KsCHostICodePrinterLineTest, NumbersAreTheShortestTextThatReadsBack) {
     struct Case {
         double value;
         const char* text;
-        const char* json; // where the JSON's reading differs: -0 is the integer 0 there
+        const char* json; // where the JSON's spelling differs
     } cases[] = {
         {0, "0", "0"},
-        {-0.0, "-0", "0"},
+        // "-0" would read back as the integer 0: the JSON keeps the sign in a floating value.
+        {-0.0, "-0", "-0.0"},
         {100, "100", "100"},
         {-2.5, "-2.5", "-2.5"},
         {0.1, "0.1", "0.1"},
@@ -498,18 +502,38 @@ TEST_F(KsCHostICodePrinterLineTest, NumbersAreTheShortestTextThatReadsBack) {
         {9007199254740993.0, "9007199254740992", "9007199254740992"},
         {123456789012345678901.0, "123456789012345683968", "1.2345678901234568e+20"},
         {-4611686018427387904.0, "-4611686018427387904", "-4611686018427387904"},
+        {18446744073709549568.0, "18446744073709549568", "18446744073709549568"},
+        {18446744073709551616.0, "18446744073709551616", "1.8446744073709552e+19"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(line("float64[1]", {c.value}), std::string("float64 v[1] = {") + c.text + "};")
             << c.text;
         // The JSON gives the same number (an integer beyond 64 bits as a floating value), and
-        // it reads back as the same value.
+        // it reads back as the same value, sign included.
         std::string json = KsCHostICodePrinter::json(model);
         EXPECT_NE(json.find("\"init\": [\n" + std::string(12, ' ') + c.json + "\n"),
                   std::string::npos)
             << json;
         double back = nlohmann::json::parse(json)["files"][0]["symbols"][0]["init"][0];
         EXPECT_EQ(back, c.value) << c.text;
+        EXPECT_EQ(std::signbit(back), std::signbit(c.value)) << c.text;
+    }
+}
+
+// JSON has no number for an infinity or a NaN: both views spell them alike, the JSON as a
+// string, never as null, which would read as a value that is not there.
+TEST_F(KsCHostICodePrinterLineTest, ValuesWithoutAJsonNumberAreSpelledAsInTheListing) {
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double value;
+        const char* text;
+    } cases[] = {{kInf, "inf"}, {-kInf, "-inf"}, {nan, "nan"}, {-nan, "-nan"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(line("float64[2]", {c.value, 1}),
+                  std::string("float64 v[2] = {") + c.text + ", 1};");
+        auto parsed = nlohmann::json::parse(KsCHostICodePrinter::json(model));
+        EXPECT_EQ(parsed["files"][0]["symbols"][0]["init"], nlohmann::json::array({c.text, 1}));
     }
 }
 
