@@ -1,5 +1,6 @@
-// One function the function server created: its host symbol, its name, and the file it is
-// looked up in (the test file's host file for a function of a static class, else none).
+// One function the function server created: its host symbol, its name, the file it is looked
+// up in (the test file's host file for a function of a static class, else none), and whether a
+// definition with a body has been seen for it.
 #pragma once
 
 #include "ItfBase/KsCItfMemory.h"
@@ -21,6 +22,8 @@ public:
     KsCParamSymbol* getSymbol() const { return symbol_; }
     const ZnCXString& getName() const { return name_; }
     KsCIcFileId* getFile() const { return file_; }
+    bool isDefined() const { return defined_; }
+    void setDefined() { defined_ = true; }
 
     KS_Dump* dumpContents(KS_Dump* dump, bool flag) override;
 
@@ -28,4 +31,5 @@ private:
     KsCParamSymbol* symbol_;
     ZnCXString name_;
     KsCIcFileId* file_;
+    bool defined_ = false;
 };

@@ -103,14 +103,16 @@ bool KsCItfFunctionServer::defineFunction(const ZnCXString& name, KS_DataType* t
     return declareOrDefine(name, type, file, smbInfo, position, true, symbol, created);
 }
 
-KsCItfFunctionDeclaration* KsCItfFunctionServer::find(const ZnCXString& name,
-                                                      KsCIcFileId* lookupFile) const {
+KsCItfFunctionDeclaration* KsCItfFunctionServer::find(const ZnCXString& name, KsCIcFileId* file,
+                                                      bool isStatic) const {
     auto found = byName_.find(name.str());
     if (found == byName_.end())
         return nullptr;
     for (std::size_t index : found->second) {
         KsCItfFunctionDeclaration* declaration = declarations_[index];
-        if (!lookupFile || declaration->getFile() == lookupFile)
+        // A static function of another file is never found: each file may have its own.
+        KsCIcFileId* home = declaration->getFile();
+        if (isStatic ? home == file : (!home || home == file))
             return declaration;
     }
     return nullptr;
@@ -131,10 +133,23 @@ bool KsCItfFunctionServer::declareOrDefine(const ZnCXString& name, KS_DataType* 
                               : info.isDefaultFcnClassDefined() ? info.getDefaultFcnClass()
                                                                 : nullptr;
     KsCSmbClass* smbClass = classOf(fcnClass);
-    // A function of a static class is private to its file: other files may have their own.
-    KsCIcFileId* lookupFile = smbClass && smbClass->isStorageStatic() ? file : nullptr;
-    if (KsCItfFunctionDeclaration* earlier = find(name, lookupFile)) {
-        symbol = earlier->getSymbol();
+    const bool isStatic = smbClass && smbClass->isStorageStatic();
+    if (KsCItfFunctionDeclaration* earlier = find(name, file, isStatic)) {
+        // A second body, or another return type, would silently change the function that the
+        // first construct made.
+        if (definition && earlier->isDefined()) {
+            messages_->reportTraversalError(position, "Redefinition of function: " + name);
+            return false;
+        }
+        KsCParamSymbol* made = earlier->getSymbol();
+        if (made && made->getDataType() != type) {
+            messages_->reportTraversalError(position,
+                                            "Conflicting return type of function: " + name);
+            return false;
+        }
+        if (definition)
+            earlier->setDefined();
+        symbol = made;
         return true;
     }
 
@@ -145,7 +160,9 @@ bool KsCItfFunctionServer::declareOrDefine(const ZnCXString& name, KS_DataType* 
     declarations_.reserve(declarations_.size() + 1);
     auto& positions = byName_[name.str()];
     positions.reserve(positions.size() + 1);
-    auto* declaration = new KsCItfFunctionDeclaration(made, name, lookupFile);
+    auto* declaration = new KsCItfFunctionDeclaration(made, name, isStatic ? file : nullptr);
+    if (definition)
+        declaration->setDefined();
     positions.push_back(declarations_.size());
     declarations_.push_back(declaration);
     symbol = made;

@@ -64,7 +64,10 @@ private:
     bool declareOrDefine(const ZnCXString& name, KS_DataType* type, KsCIcFileId* file,
                          KsCItfAdditionalInfo_SmbInfo* smbInfo, const KsCItfSrcRef* position,
                          bool definition, KsCParamSymbol*& symbol, bool& created);
-    KsCItfFunctionDeclaration* find(const ZnCXString& name, KsCIcFileId* lookupFile) const;
+    // The first declaration of that name visible from `file`: functions of static classes are
+    // visible in their own file only, and a static lookup finds only those of `file`.
+    KsCItfFunctionDeclaration* find(const ZnCXString& name, KsCIcFileId* file,
+                                    bool isStatic) const;
     bool createFunction(const ZnCXString& name, KS_DataType* type, KsCIcFileId* file,
                         KsCItfSymbolInfo& info, bool definition, const KsCItfSrcRef* position,
                         KsCParamSymbol*& symbol);
