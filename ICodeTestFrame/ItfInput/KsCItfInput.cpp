@@ -93,8 +93,22 @@ bool KsCItfInput::collectInputFiles(KsCItfInputFileList& files) {
     if (!listInputFiles(names))
         return false;
     for (const ZnCXString& name : names) {
-        if (readInputFile(name, files) == ReadResult::Failed)
+        ReadResult result = readInputFile(name, files);
+        if (result == ReadResult::Failed)
             return false;
+        // Names are in base name order, so two files of one module are read one after the
+        // other. Both would fill one host file, mixing their symbols and bodies.
+        if (result == ReadResult::Read && files.size() >= 2) {
+            const KsCItfInputFile* before = files[files.size() - 2];
+            const KsCItfInputFile* last = files.back();
+            if (before->getBaseName() == last->getBaseName()) {
+                reportTestFrameError((ZnCXString("Test files ") + before->getFileName() + " and " +
+                                      last->getFileName() + " have the same module name: " +
+                                      last->getBaseName())
+                                         .cstring());
+                return false;
+            }
+        }
     }
     return true;
 }

@@ -54,33 +54,35 @@ TEST_F(KsCItfInputTest, TakesTheTestFilesInTheirOrder) {
     dir.write("znfxp_mul.itf", "Z");
     dir.write("notes.txt", "not taken");
     dir.write("xitf", "X");
-    dir.write("itf", "I");
     dir.write("empty.itf", "");
-    dir.write("a_itf", "second a");
     std::filesystem::create_directory(dir.path() / "old.itf");
     std::filesystem::create_symlink("a.itf", dir.path() / "link.itf");
     makeFifo("pipe.itf");
     makeSocket("socket.itf");
-    EXPECT_EQ(collect(), (std::vector<std::string>{"znfxp_mul=Z", "=I", "=X", "a=A", "a=second a",
-                                                   "b=B", "empty=", "link=A"}));
+    EXPECT_EQ(collect(), (std::vector<std::string>{"znfxp_mul=Z", "=X", "a=A", "b=B", "empty=",
+                                                   "link=A"}));
     EXPECT_TRUE(messages().empty());
 }
 
 TEST_F(KsCItfInputTest, TheOrderDoesNotDependOnTheDirectory) {
-    // Created in two different orders in two directories: the same list.
+    // Created in two different orders in two directories: the same list, and the same refusal
+    // of the two files of module "a", which would share one host file.
     const char* names[] = {"b.itf", "a_itf", "znfxp_b.itf", "a.itf", "znfxp_a.itf", "B.itf"};
     std::vector<std::string> forward, backward;
     for (const char* name : names)
         dir.write(name, name);
-    forward = collect();
+    forward = collect(false);
     ItfTempDir other;
     for (auto name = std::rbegin(names); name != std::rend(names); ++name)
         other.write(*name, *name);
     std::filesystem::current_path(other.path());
-    backward = collect();
+    backward = collect(false);
     EXPECT_EQ(forward, backward);
     EXPECT_EQ(forward, (std::vector<std::string>{"znfxp_a=znfxp_a.itf", "znfxp_b=znfxp_b.itf",
-                                                 "B=B.itf", "a=a.itf", "a=a_itf", "b=b.itf"}));
+                                                 "B=B.itf", "a=a.itf", "a=a_itf"}));
+    const std::string refused =
+        "ICode test frame error: Test files a.itf and a_itf have the same module name: a";
+    EXPECT_EQ(texts(), (std::vector<std::string>{refused, refused}));
 }
 
 TEST_F(KsCItfInputTest, ADanglingLinkIsAFileThatCannotBeOpened) {
