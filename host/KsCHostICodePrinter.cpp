@@ -179,6 +179,11 @@ public:
         char buffer[24];
         out_.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
     }
+    void unsignedInteger(std::uint64_t value) {
+        element();
+        char buffer[24];
+        out_.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+    }
     // A value written as its shortest text: an integer when it has no fraction. A negative
     // zero is written as the floating "-0.0", since "-0" reads back as the integer 0.
     void number(double value) {
@@ -530,6 +535,8 @@ std::string limitText(const KsCHostRange::Limit& limit) {
     switch (limit.kind) {
     case KsCHostRange::LimitKind::Integer:
         return std::to_string(limit.integer);
+    case KsCHostRange::LimitKind::Unsigned:
+        return std::to_string(limit.unsignedInteger);
     case KsCHostRange::LimitKind::Float:
         return realNumber(limit.real);
     case KsCHostRange::LimitKind::Unset:
@@ -542,6 +549,8 @@ void jsonLimit(JsonWriter& w, const KsCHostRange::Limit& limit) {
     switch (limit.kind) {
     case KsCHostRange::LimitKind::Integer:
         return w.integer(limit.integer);
+    case KsCHostRange::LimitKind::Unsigned:
+        return w.unsignedInteger(limit.unsignedInteger);
     case KsCHostRange::LimitKind::Float:
         return w.real(limit.real);
     case KsCHostRange::LimitKind::Unset:
@@ -551,16 +560,20 @@ void jsonLimit(JsonWriter& w, const KsCHostRange::Limit& limit) {
 }
 
 // True when the range says no more than the result type: its full range with limits of the
-// type's kind (floating limits for a floating type, integer limits otherwise), or the pointer
-// range of a pointer.
+// type's kind (floating limits for a floating type, signed or unsigned integer limits
+// otherwise), or the pointer range of a pointer.
 bool isTypeRange(const KsCHostRange& range, const KS_DataType* any) {
     auto* type = dynamic_cast<const KsCHostDataType*>(any);
     if (range.isPointerRange())
         return type && type->isPointer();
     if (!type || !type->isNumerical())
         return false;
-    auto kind = type->isFloat() ? KsCHostRange::LimitKind::Float : KsCHostRange::LimitKind::Integer;
-    return range.lower().kind == kind && range.upper().kind == kind &&
+    auto fits = [type](KsCHostRange::LimitKind kind) {
+        return type->isFloat() ? kind == KsCHostRange::LimitKind::Float
+                               : kind == KsCHostRange::LimitKind::Integer ||
+                                     kind == KsCHostRange::LimitKind::Unsigned;
+    };
+    return fits(range.lower().kind) && fits(range.upper().kind) &&
            range.lower().value() == type->minValue() && range.upper().value() == type->maxValue();
 }
 
@@ -609,8 +622,9 @@ void jsonSymbolMembers(JsonWriter& w, const KsCHostSymbolData& symbol) {
     if (symbol.hasInit())
         jsonValues(w.key("init"), symbol.initValues(), array);
     if (symbol.hasRange()) {
-        jsonValues(w.key("min"), symbol.minValues(), array);
-        jsonValues(w.key("max"), symbol.maxValues(), array);
+        // A uniform range of an array is one number for all elements, as the listing shows it.
+        jsonValues(w.key("min"), symbol.minValues(), array && !symbol.isRangeUniform());
+        jsonValues(w.key("max"), symbol.maxValues(), array && !symbol.isRangeUniform());
     }
     if (symbol.hasSmbKind())
         w.key("smbKind").string(smbKindWord(symbol.smbKind()));
@@ -1174,9 +1188,12 @@ std::string comment(const KsCHostSymbolData& symbol, const KsCHostFile* home = n
     }
     int rows = symbol.valueRows(), columns = symbol.valueColumns();
     bool array = isArray(symbol);
-    if (symbol.hasRange())
-        text += ", min " + values(symbol.minValues(), rows, columns, array) + ", max " +
-                values(symbol.maxValues(), rows, columns, array);
+    if (symbol.hasRange()) {
+        // A uniform range of an array: one number that holds for every element.
+        bool elementwise = array && !symbol.isRangeUniform();
+        text += ", min " + values(symbol.minValues(), rows, columns, elementwise) + ", max " +
+                values(symbol.maxValues(), rows, columns, elementwise);
+    }
     if (!symbol.definition().empty())
         text += ", definition " + quotedText(symbol.definition());
     if (!symbol.comment().empty())

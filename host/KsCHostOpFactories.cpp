@@ -93,7 +93,8 @@ KS_Scaling* KsCHostAccessMaker::elementScaling(KS_Scaling* scaling, int element)
     if (!host || host->isNamed() || host->kind() == KsCHostScaling::Kind::Scalar ||
         host->lsbs().empty() || host->offsets().size() != host->lsbs().size())
         return scaling;
-    if (!host->isPerElement())
+    // One pair, even written as a list of one, holds for every element.
+    if (!host->isPerElement() || host->lsbs().size() == 1)
         return scalings_.getScaling(host->lsbs()[0], host->offsets()[0], nullptr);
     if (element >= 0 && element < static_cast<int>(host->lsbs().size()))
         return scalings_.getScaling(host->lsbs()[element], host->offsets()[element], nullptr);

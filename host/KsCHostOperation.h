@@ -122,16 +122,22 @@ private:
     std::vector<std::unique_ptr<KsCHostOpOperator>> operators_;
 };
 
-// A value range; each limit is unset until set, then an integer or a floating value.
+// A value range; each limit is unset until set, then a signed or unsigned integer or a floating
+// value.
 class KS_HOST_API KsCHostRange : public KS_Range {
 public:
-    enum class LimitKind { Unset, Integer, Float };
+    enum class LimitKind { Unset, Integer, Unsigned, Float };
     struct Limit {
         LimitKind kind = LimitKind::Unset;
         std::int64_t integer = 0;
         double real = 0;
+        std::uint64_t unsignedInteger = 0;
         // The limit as a double, whatever its kind; 0 when unset.
-        double value() const { return kind == LimitKind::Integer ? double(integer) : real; }
+        double value() const {
+            return kind == LimitKind::Integer    ? double(integer)
+                   : kind == LimitKind::Unsigned ? double(unsignedInteger)
+                                                 : real;
+        }
     };
 
     explicit KsCHostRange(bool isPointerRange = false) : pointer_(isPointerRange) {}
@@ -144,6 +150,12 @@ public:
     }
     void setIntegerUpperLimit(std::int64_t limit) override {
         upper_ = {LimitKind::Integer, limit, 0};
+    }
+    void setUnsignedIntegerLowerLimit(std::uint64_t limit) override {
+        lower_ = {LimitKind::Unsigned, 0, 0, limit};
+    }
+    void setUnsignedIntegerUpperLimit(std::uint64_t limit) override {
+        upper_ = {LimitKind::Unsigned, 0, 0, limit};
     }
 
     const Limit& lower() const { return lower_; }

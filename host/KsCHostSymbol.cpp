@@ -202,8 +202,16 @@ bool KsCSmbConstRangeBuilder::setUserDefinedRanges(KsCSymbol* symbol,
     if (minValues.rows != rows || minValues.columns != columns || maxValues.rows != rows ||
         maxValues.columns != columns)
         return false;
+    if (minValues.uniform && maxValues.uniform) {
+        data->setRange({*minValues.values}, {*maxValues.values}, true);
+        return true;
+    }
+    // One side element by element: the other is spelt out too, in the space the first takes.
     std::size_t count = static_cast<std::size_t>(rows) * columns;
-    data->setRange(std::vector<double>(minValues.values, minValues.values + count),
-                   std::vector<double>(maxValues.values, maxValues.values + count));
+    auto elements = [count](const KsCConstArray2& array) {
+        return array.uniform ? std::vector<double>(count, *array.values)
+                             : std::vector<double>(array.values, array.values + count);
+    };
+    data->setRange(elements(minValues), elements(maxValues), false);
     return true;
 }

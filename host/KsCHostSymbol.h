@@ -75,11 +75,14 @@ public:
     const std::vector<double>& initValues() const { return init_; }
     void setInit(std::vector<double> values) { init_ = std::move(values); }
     bool hasRange() const { return !min_.empty(); }
+    // A uniform range holds one minimum and one maximum for every element.
+    bool isRangeUniform() const { return rangeUniform_; }
     const std::vector<double>& minValues() const { return min_; }
     const std::vector<double>& maxValues() const { return max_; }
-    void setRange(std::vector<double> minValues, std::vector<double> maxValues) {
+    void setRange(std::vector<double> minValues, std::vector<double> maxValues, bool uniform) {
         min_ = std::move(minValues);
         max_ = std::move(maxValues);
+        rangeUniform_ = uniform;
     }
     // Macros: their definition and comment texts.
     const std::string& definition() const { return definition_; }
@@ -108,6 +111,7 @@ protected:
     std::vector<double> init_;
     std::vector<double> min_;
     std::vector<double> max_;
+    bool rangeUniform_ = false;
     std::string definition_;
     std::string comment_;
 };

@@ -386,8 +386,10 @@ bool KsCItfAdditionalInfoEvaluator::fillRanges(const SymbolProperties& found, Sy
     const int r = rows > 0 ? rows : 0;
     const int c = cols > 0 ? cols : 0;
     auto fill = [&](const NumberList& values) {
+        // One value for an array holds for all its elements, however many they are.
+        if (values.size() == 1 && shape != SHAPE_SCALAR)
+            return KsCItfArray2::uniform(r, c, values[0]);
         KsCItfArray2 array(r, c, 0.0);
-        auto valueAt = [&](std::size_t k) { return values.size() == 1 ? values[0] : values[k]; };
         switch (shape) {
         case SHAPE_SCALAR:
             if (r > 0 && c > 0)
@@ -395,12 +397,12 @@ bool KsCItfAdditionalInfoEvaluator::fillRanges(const SymbolProperties& found, Sy
             break;
         case SHAPE_VECTOR:
             for (int j = 0; r > 0 && j < c; ++j)
-                array(0, j) = valueAt(static_cast<std::size_t>(j));
+                array(0, j) = values[static_cast<std::size_t>(j)];
             break;
         case SHAPE_MATRIX:
             for (int i = 0; i < r; ++i)
                 for (int j = 0; j < c; ++j)
-                    array(i, j) = valueAt(static_cast<std::size_t>(i) * c + j);
+                    array(i, j) = values[static_cast<std::size_t>(i) * c + j];
             break;
         }
         return array;

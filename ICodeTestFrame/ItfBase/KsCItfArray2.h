@@ -1,5 +1,5 @@
 // A rows x columns array of doubles, indices from 0, stored row-major through the module's
-// allocation pair.
+// allocation pair; or a uniform one, which stores the one value of all its elements.
 #pragma once
 
 #include "ItfBase/KsCItfMemory.h"
@@ -13,20 +13,34 @@ public:
         : rows_(rows), columns_(columns),
           values_(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns), value) {}
 
+    // Every element `value`, in the space of one.
+    static KsCItfArray2 uniform(int rows, int columns, double value) {
+        KsCItfArray2 array(0, 0, 0.0);
+        array.rows_ = rows;
+        array.columns_ = columns;
+        array.uniform_ = true;
+        array.values_.assign(1, value);
+        return array;
+    }
+
     int rows() const { return rows_; }
     int columns() const { return columns_; }
+    bool isUniform() const { return uniform_; }
     double& operator()(int row, int column) {
-        return values_[static_cast<std::size_t>(row) * columns_ + column];
+        return uniform_ ? values_[0] : values_[static_cast<std::size_t>(row) * columns_ + column];
     }
     double operator()(int row, int column) const {
-        return values_[static_cast<std::size_t>(row) * columns_ + column];
+        return uniform_ ? values_[0] : values_[static_cast<std::size_t>(row) * columns_ + column];
     }
     const double* data() const { return values_.data(); }
     // The array as the host reads it during one call.
-    KsCConstArray2 view() const { return KsCConstArray2{rows_, columns_, values_.data()}; }
+    KsCConstArray2 view() const {
+        return KsCConstArray2{rows_, columns_, values_.data(), uniform_};
+    }
 
 private:
     int rows_;
     int columns_;
+    bool uniform_ = false;
     std::vector<double, KsCItfAllocator<double>> values_;
 };

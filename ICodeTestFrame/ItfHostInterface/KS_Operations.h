@@ -91,6 +91,9 @@ public:
     virtual void setFloatUpperLimit(double limit) = 0;
     virtual void setIntegerLowerLimit(std::int64_t limit) = 0;
     virtual void setIntegerUpperLimit(std::int64_t limit) = 0;
+    // Limits of unsigned integer results, whose upper half does not fit a signed 64-bit limit.
+    virtual void setUnsignedIntegerLowerLimit(std::uint64_t limit) = 0;
+    virtual void setUnsignedIntegerUpperLimit(std::uint64_t limit) = 0;
 };
 
 class KS_HOST_API KS_RangeServer {

@@ -32,11 +32,14 @@ enum SMB_SymbolKind {
     SMB_ENUM_COMPONENT = 9,
 };
 
-// A rows x columns array of values in row-major order, read by the host during one call.
+// A rows x columns array of values in row-major order, read by the host during one call. A
+// uniform array holds one value for every element: `values` points at that one value, so that a
+// huge matrix with one MIN or MAX never stands in memory element by element.
 struct KsCConstArray2 {
     int rows = 1;
     int columns = 1;
     const double* values = nullptr;
+    bool uniform = false;
 };
 
 class KS_HOST_API KsCSymbol {

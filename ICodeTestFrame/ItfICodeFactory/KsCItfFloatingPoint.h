@@ -26,4 +26,15 @@ inline std::int64_t satCastToInt64(double value) {
     return static_cast<std::int64_t>(value);
 }
 
+// The same for unsigned limits: negative values and NaN become 0, values from 2^64 up the
+// largest unsigned value.
+inline std::uint64_t satCastToUInt64(double value) {
+    constexpr double kTwoTo64 = 18446744073709551616.0;
+    if (!(value > 0))
+        return 0;
+    if (value >= kTwoTo64)
+        return std::numeric_limits<std::uint64_t>::max();
+    return static_cast<std::uint64_t>(value);
+}
+
 } // namespace itf

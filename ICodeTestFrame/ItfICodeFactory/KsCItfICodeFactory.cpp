@@ -269,8 +269,10 @@ bool KsCItfICodeFactory::defaultDataType(int group, KS_ExprLocation* first, KS_E
     case KS_OPGROUP_BIT_NOT:
     case KS_OPGROUP_SHIFT:
     case KS_OPGROUP_ASSIGNMENT:
+        // The operand's type, even none (a text): the value range then decides, and MIN and
+        // MAX given make the operation all the same.
         type = typeOf(first);
-        return type ? true : fail(position, kNoDefaultType);
+        return true;
     case KS_OPGROUP_UNARY_MINUS:
         return promotedType(first, position, type);
     case KS_OPGROUP_NOT:
@@ -334,7 +336,7 @@ bool KsCItfICodeFactory::valueRange(const KsCItfOperationInfo& info, KS_DataType
     range = rangeServer_->createRange();
     if (!present(range, kSiteNoRange))
         return false;
-    if (numerical ? numerical->isFloat() : type->isFloat()) {
+    if (numerical ? numerical->isFloat() : type && type->isFloat()) {
         range->setFloatLowerLimit(lower);
         range->setFloatUpperLimit(upper);
         return true;
@@ -345,6 +347,12 @@ bool KsCItfICodeFactory::valueRange(const KsCItfOperationInfo& info, KS_DataType
     if (!itf::isIntegerValue(upper))
         messages_->reportWarning(position, "Invalid operation info: Result type requires MAX as "
                                            "integer value. MAX is casted to integer.");
+    // The upper half of a 64-bit unsigned type does not fit signed limits.
+    if (numerical && numerical->isUnsignedInteger()) {
+        range->setUnsignedIntegerLowerLimit(itf::satCastToUInt64(lower));
+        range->setUnsignedIntegerUpperLimit(itf::satCastToUInt64(upper));
+        return true;
+    }
     range->setIntegerLowerLimit(itf::satCastToInt64(lower));
     range->setIntegerUpperLimit(itf::satCastToInt64(upper));
     return true;

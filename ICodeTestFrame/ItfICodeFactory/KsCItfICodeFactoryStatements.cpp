@@ -130,8 +130,8 @@ bool KsCItfICodeFactory::createLoop(LoopKind kind, KsCCodeStmTable* table,
                                     const KsCItfSrcRef* position, KsCCodeStmTable*& body) {
     if (!present(table, kSiteNoTable))
         return false;
-    // Both annotations and what they name are settled before the loop exists, so a failing
-    // one leaves no half-made loop behind.
+    // The iteration context is settled before the loop exists; the loop variable after it, so a
+    // failing LOOP_INFO leaves the loop in the code model like any object made before a failure.
     KsCCvIterContext* context = nullptr;
     if (icInfo) {
         KsCItfIterationContextInfo info;
@@ -141,16 +141,6 @@ bool KsCItfICodeFactory::createLoop(LoopKind kind, KsCCodeStmTable* table,
         if (!present(context, kSiteNoContext))
             return false;
     }
-    KsCUnparamSymbol* loopSymbol = nullptr;
-    if (loopInfo) {
-        KsCItfLoopInfo info;
-        if (!evaluator_->evaluateLoopInfo(loopInfo, &info))
-            return false;
-        if (info.isLoopVariableDefined() &&
-            !variableServer_->lookupVariable(info.getLoopVariable(), table, position, loopSymbol))
-            return false;
-    }
-
     KsCLoopOperation* loop = nullptr;
     if (!context) {
         KsCLoopInserter inserter(container_);
@@ -201,8 +191,18 @@ bool KsCItfICodeFactory::createLoop(LoopKind kind, KsCCodeStmTable* table,
         if (!present(body, kSiteNoBody))
             return false;
     }
-    if (loopSymbol)
-        loop->setLoopSymbol(loopSymbol);
+    if (loopInfo) {
+        KsCItfLoopInfo info;
+        if (!evaluator_->evaluateLoopInfo(loopInfo, &info))
+            return false;
+        KsCUnparamSymbol* loopSymbol = nullptr;
+        if (info.isLoopVariableDefined()) {
+            if (!variableServer_->lookupVariable(info.getLoopVariable(), table, position,
+                                                 loopSymbol))
+                return false;
+            loop->setLoopSymbol(loopSymbol);
+        }
+    }
     return true;
 }
 

@@ -7,8 +7,8 @@ namespace itf {
 
 namespace {
 
-// Widths of vectors and matrices the code model accepts.
-constexpr double kMaxWidth = 65535.0;
+// Widths of vectors and matrices the code model accepts: its data dictionary's limit.
+constexpr double kMaxWidth = 16777216.0;
 
 const char* keywordOf(KsCItfTypeSpecifier* specifier) {
     if (specifier->asTypeSpecifier_VOID())

@@ -11,7 +11,7 @@ namespace itf {
 bool assembleTypeName(const KsCItfList<KsCItfTypeSpecifier*>& specifiers, ZnCXString& name);
 
 // The form of a declarator; false when it has none of the supported forms, or a width that is
-// not a whole number from 1 to 65535.
+// not a whole number from 1 to 16777216.
 bool declaratorForm(KsCItfDeclarator* declarator, KsCItfICodeGenerator::DeclaratorForm& form);
 
 // The value of a numeric constant, optionally under one unary minus, reached through the

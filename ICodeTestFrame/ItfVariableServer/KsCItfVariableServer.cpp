@@ -333,7 +333,7 @@ bool KsCItfVariableServer::createSymbol(const Declared& declared, KsCItfSymbolIn
     KsCSrcRef* srcRef = srcRefServer_->getHostSrcRef(declared.position);
     const bool parameter =
         declared.scope == Scope::InputParameter || declared.scope == Scope::OutputParameter;
-    // The widest matrix (65535 by 65535) has more elements than an int counts. Only an
+    // The widest matrix (16777216 by 16777216) has more elements than an int counts. Only an
     // initialised one passes its count on, and its values were all read, so that count fits.
     const long long elements = static_cast<long long>(declared.rows) * declared.columns;
     // The callers pass exactly one value per element; anything else is refused, not read.

@@ -354,20 +354,22 @@ TEST_F(KsCItfAdditionalInfoEvaluatorTest, RangesFillTheSymbolsShape) {
         int cols;
         std::vector<double> min; // row-major
         std::vector<double> max;
+        bool uniform; // one value kept once for every element
     } cases[] = {
-        {"MIN = -3, MAX = 4", kScalar, 1, 1, {-3}, {4}},
-        {"MIN = \"-3\", MAX = \"4.5\"", kScalar, 1, 1, {-3}, {4.5}}, // quotes are no digits
-        {"MIN = 1, MAX = 9", kVector, 1, 3, {1, 1, 1}, {9, 9, 9}},
-        {"MIN = \"1,2,3\", MAX = \"7,8,9\"", kVector, 1, 3, {1, 2, 3}, {7, 8, 9}},
-        {"MIN = 0, MAX = 5", kMatrix, 2, 3, {0, 0, 0, 0, 0, 0}, {5, 5, 5, 5, 5, 5}},
+        {"MIN = -3, MAX = 4", kScalar, 1, 1, {-3}, {4}, false},
+        {"MIN = \"-3\", MAX = \"4.5\"", kScalar, 1, 1, {-3}, {4.5}, false}, // quotes are no digits
+        {"MIN = 1, MAX = 9", kVector, 1, 3, {1, 1, 1}, {9, 9, 9}, true},
+        {"MIN = \"1,2,3\", MAX = \"7,8,9\"", kVector, 1, 3, {1, 2, 3}, {7, 8, 9}, false},
+        {"MIN = 0, MAX = 5", kMatrix, 2, 3, {0, 0, 0, 0, 0, 0}, {5, 5, 5, 5, 5, 5}, true},
         {"MIN = \"1,2,3,4,5,6\", MAX = \"6,5,4,3,2,1\"",
          kMatrix,
          2,
          3,
          {1, 2, 3, 4, 5, 6},
-         {6, 5, 4, 3, 2, 1}},
+         {6, 5, 4, 3, 2, 1},
+         false},
         // Both forms, in order of appearance.
-        {"MIN = 1, MAX = \"4,5\", MIN = \"2,3\", MAX = 6", kVector, 1, 3, {1, 2, 3}, {4, 5, 6}},
+        {"MIN = 1, MAX = \"4,5\", MIN = \"2,3\", MAX = 6", kVector, 1, 3, {1, 2, 3}, {4, 5, 6}, false},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(symbolInfo(c.properties, c.shape, c.rows, c.cols)) << c.properties;
@@ -375,9 +377,12 @@ TEST_F(KsCItfAdditionalInfoEvaluatorTest, RangesFillTheSymbolsShape) {
                                               std::pair{&symbol.getMaxValues(), &c.max}}) {
             ASSERT_EQ(array->rows(), c.rows) << c.properties;
             ASSERT_EQ(array->columns(), c.cols) << c.properties;
-            EXPECT_EQ(std::vector<double>(array->data(), array->data() + c.rows * c.cols),
-                      *expected)
-                << c.properties;
+            EXPECT_EQ(array->isUniform(), c.uniform) << c.properties;
+            std::vector<double> elements;
+            for (int i = 0; i < c.rows; ++i)
+                for (int j = 0; j < c.cols; ++j)
+                    elements.push_back((*array)(i, j));
+            EXPECT_EQ(elements, *expected) << c.properties;
         }
         EXPECT_TRUE(symbol.isMinValuesDefined() && symbol.isMaxValuesDefined());
     }

@@ -42,9 +42,11 @@ const ItfFuzzRegression kRegressions[] = {
     // The element count of a 65535 by 65535 matrix overflowed an int.
     {"itf-fuzz-run", "matrix-element-count", true, "",
      "  int m[65535][65535];  /* variable, class GlobalVar"},
-    // A range for every element of that matrix needs more memory than the host has.
-    {"itf-fuzz-run", "matrix-range-memory", false,
-     "Internal error. Error code: KsCItfControl 102. Contact Zandor's technical support team."},
+    // A range for every element of that matrix needed more memory than the host has: one value
+    // for every element is now kept once.
+    {"itf-fuzz-run", "matrix-range-memory", true, "",
+     "  int m[65535][65535];  /* variable, class GlobalVar, scaling lsb 1 offset 0, flags "
+     "0x200000, min 0, max 1 */"},
     // Type names of many "*" or "[N]" took the host's type lookup into deep recursion (stack
     // overflow) or exponential time.
     {"itf-fuzz-config", "type-pointer-chain", false,

@@ -408,14 +408,14 @@ TEST_F(KsCItfICodeFactoryOperationTest, RangesComeFromTheAnnotationOrTheResultTy
         double lower;
         double upper;
     } cases[] = {
-        {"uint8", "", LimitKind::Integer, 0, 255},
+        {"uint8", "", LimitKind::Unsigned, 0, 255},
         {"sint16", "", LimitKind::Integer, -32768, 32767},
         {"sint16", "MIN = -10, MAX = 10", LimitKind::Integer, -10, 10},
         {"sint16", "MIN = -10", LimitKind::Integer, -10, 32767},
         {"sint16", "MAX = 10", LimitKind::Integer, -32768, 10},
-        {"uint8", "MIN = 0, MAX = 255", LimitKind::Integer, 0, 255},
+        {"uint8", "MIN = 0, MAX = 255", LimitKind::Unsigned, 0, 255},
         {"sint16", "MIN = 4, MAX = 5", LimitKind::Integer, 4, 5},
-        {"sint16", "TYPE = uint16", LimitKind::Integer, 0, 65535},
+        {"sint16", "TYPE = uint16", LimitKind::Unsigned, 0, 65535},
         {"float32", "", LimitKind::Float, -fltMax, fltMax},
         {"float32", "MIN = 0.5, MAX = 1.5", LimitKind::Float, 0.5, 1.5},
         {"sint16", "TYPE = float64, MIN = -0.25", LimitKind::Float, -0.25, DBL_MAX},

@@ -192,24 +192,31 @@ TEST_F(KsCItfICodeFactoryStatementTest, LoopsWithAContextComeFromTheLoopOperatio
     EXPECT_TRUE(messages().empty());
 }
 
-TEST_F(KsCItfICodeFactoryStatementTest, AFailingLoopAnnotationLeavesNoLoopBehind) {
+TEST_F(KsCItfICodeFactoryStatementTest, AnUndefinedContextMakesNoLoopAnUndeclaredVariableKeepsIt) {
     ASSERT_TRUE(contexts.define("ic", 0, 9, position));
     const std::size_t before = everything();
     KsCCodeStmTable* loopBody = nullptr;
     EXPECT_FALSE(icf.createWhileStatement(body, constant(1), icInfo("NAME = nope"), nullptr,
                                           position, loopBody));
+    EXPECT_FALSE(
+        icf.createGenericLoopStatement(body, icInfo("NAME = nope"), nullptr, position, loopBody));
+    EXPECT_EQ(everything(), before);
+    EXPECT_THAT(statements(body), IsEmpty());
+    // LOOP_INFO is read once the loop exists: its failure leaves the loop, without loop symbol.
     EXPECT_FALSE(icf.createWhileStatement(body, constant(1), icInfo("NAME = ic"),
                                           loopInfo("VAR = k"), position, loopBody));
     EXPECT_FALSE(icf.createForStatement(body, constant(0), constant(1), constant(2), nullptr,
                                         loopInfo("VAR = k"), position, loopBody));
-    EXPECT_FALSE(
-        icf.createGenericLoopStatement(body, icInfo("NAME = nope"), nullptr, position, loopBody));
     EXPECT_THAT(texts(), ElementsAre(traversal("Undefined iteration context: nope"),
+                                     traversal("Undefined iteration context: nope"),
                                      traversal("Undeclared identifier of variable: k"),
-                                     traversal("Undeclared identifier of variable: k"),
-                                     traversal("Undefined iteration context: nope")));
-    EXPECT_EQ(everything(), before);
-    EXPECT_THAT(statements(body), IsEmpty());
+                                     traversal("Undeclared identifier of variable: k")));
+    std::vector<const KsCHostStatement*> made = statements(body);
+    ASSERT_EQ(made.size(), 2u);
+    for (const KsCHostStatement* loop : made) {
+        ASSERT_NE(loop->loop(), nullptr);
+        EXPECT_EQ(loop->loop()->getLoopSymbol(), nullptr);
+    }
 }
 
 TEST_F(KsCItfICodeFactoryStatementTest, AGenericLoopWithoutAContextIsAnInternalError) {

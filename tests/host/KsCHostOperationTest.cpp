@@ -132,6 +132,10 @@ TEST_F(KsCHostOperationTest, ARangeKeepsTheKindOfEachLimit) {
     EXPECT_EQ(range->lower().value(), -0.5);
     EXPECT_EQ(range->upper().kind, KsCHostRange::LimitKind::Integer);
     EXPECT_EQ(range->upper().value(), 7);
+    // Unsigned limits keep the upper half of 64 bits exactly.
+    range->setUnsignedIntegerUpperLimit(UINT64_MAX);
+    EXPECT_EQ(range->upper().kind, KsCHostRange::LimitKind::Unsigned);
+    EXPECT_EQ(range->upper().unsignedInteger, UINT64_MAX);
 }
 
 TEST_F(KsCHostOperationTest, EachArgumentAccessIsOneObjectWithItsName) {
@@ -354,6 +358,10 @@ TEST_F(KsCHostOperationTest, AnAccessHasTheTypeAndScalingOfWhatItReaches) {
     const double lsbs[] = {1, 2, 4, 8}, offsets[] = {0, 0, 0, 1};
     KsCUnparamSymbol* perElement =
         variable("e", "sint16[2][2]", scales()->getScaling(2, 2, lsbs, offsets, nullptr));
+    // One pair written as a list of one holds for every element alike.
+    const double half[] = {0.5}, zero[] = {0};
+    KsCUnparamSymbol* listOfOne =
+        variable("o", "sint16[3]", scales()->getScaling(1, half, zero, nullptr));
     KsCUnparamSymbol* i = variable("i", "sint16");
     // Without a known element, the whole per-element scaling stays.
     KS_Scaling* whole = KsCHostSymbolData::of(perElement)->scaling();
@@ -378,6 +386,10 @@ TEST_F(KsCHostOperationTest, AnAccessHasTheTypeAndScalingOfWhatItReaches) {
          type("sint16"), scales()->getScaling(2, 0, nullptr)},
         {"element by variable", qso->createMatrix(perElement, access(i), integer(1), nullptr),
          KsEHostAccessForm::Matrix, type("sint16"), whole},
+        {"first element of a list of one", qso->createVector(listOfOne, integer(0), nullptr),
+         KsEHostAccessForm::Vector, type("sint16"), scales()->getScaling(0.5, 0, nullptr)},
+        {"last element of a list of one", qso->createVector(listOfOne, integer(2), nullptr),
+         KsEHostAccessForm::Vector, type("sint16"), scales()->getScaling(0.5, 0, nullptr)},
         {"element out of the matrix",
          qso->createMatrix(perElement, integer(2), integer(0), nullptr), KsEHostAccessForm::Matrix,
          type("sint16"), whole},
