@@ -1535,8 +1535,7 @@ private:
 
     void noteCall(const KsCHostExprLocation& location, const KsCHostCall& call) {
         std::string note = symbolName(call.function()) + "()" +
-                           (call.isMacroCall() ? " macro " : " ") + levelWord(call.level()) +
-                           " (";
+                           (call.isMacroCall() ? " macro " : " ") + levelWord(call.level()) + " (";
         for (std::size_t i = 0; i < call.arguments().size(); ++i) {
             const KsCHostCall::Argument& a = call.arguments()[i];
             note += (i ? ", " : "") + (a.access ? a.access->getName().str() : std::string("-"));
@@ -1777,9 +1776,8 @@ private:
     }
 
     // A nested table in braces that the line before opened: its content, then the closing line.
-    static void braced(std::vector<Pending>& later, const KsCHostStatementTable* table,
-                       int indent, std::string close = "}",
-                       std::vector<std::string> notes = {}) {
+    static void braced(std::vector<Pending>& later, const KsCHostStatementTable* table, int indent,
+                       std::string close = "}", std::vector<std::string> notes = {}) {
         later.push_back(tableOf(table, indent + 2));
         later.push_back(lineOf(indent, std::move(close), std::move(notes)));
     }

@@ -66,8 +66,7 @@ private:
                          bool definition, KsCParamSymbol*& symbol, bool& created);
     // The first declaration of that name visible from `file`: functions of static classes are
     // visible in their own file only, and a static lookup finds only those of `file`.
-    KsCItfFunctionDeclaration* find(const ZnCXString& name, KsCIcFileId* file,
-                                    bool isStatic) const;
+    KsCItfFunctionDeclaration* find(const ZnCXString& name, KsCIcFileId* file, bool isStatic) const;
     bool createFunction(const ZnCXString& name, KS_DataType* type, KsCIcFileId* file,
                         KsCItfSymbolInfo& info, bool definition, const KsCItfSrcRef* position,
                         KsCParamSymbol*& symbol);

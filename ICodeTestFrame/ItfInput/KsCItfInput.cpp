@@ -103,8 +103,8 @@ bool KsCItfInput::collectInputFiles(KsCItfInputFileList& files) {
             const KsCItfInputFile* last = files.back();
             if (before->getBaseName() == last->getBaseName()) {
                 reportTestFrameError((ZnCXString("Test files ") + before->getFileName() + " and " +
-                                      last->getFileName() + " have the same module name: " +
-                                      last->getBaseName())
+                                      last->getFileName() +
+                                      " have the same module name: " + last->getBaseName())
                                          .cstring());
                 return false;
             }

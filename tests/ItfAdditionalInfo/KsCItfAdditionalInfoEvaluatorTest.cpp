@@ -369,7 +369,13 @@ TEST_F(KsCItfAdditionalInfoEvaluatorTest, RangesFillTheSymbolsShape) {
          {6, 5, 4, 3, 2, 1},
          false},
         // Both forms, in order of appearance.
-        {"MIN = 1, MAX = \"4,5\", MIN = \"2,3\", MAX = 6", kVector, 1, 3, {1, 2, 3}, {4, 5, 6}, false},
+        {"MIN = 1, MAX = \"4,5\", MIN = \"2,3\", MAX = 6",
+         kVector,
+         1,
+         3,
+         {1, 2, 3},
+         {4, 5, 6},
+         false},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(symbolInfo(c.properties, c.shape, c.rows, c.cols)) << c.properties;

@@ -59,8 +59,8 @@ TEST_F(KsCItfInputTest, TakesTheTestFilesInTheirOrder) {
     std::filesystem::create_symlink("a.itf", dir.path() / "link.itf");
     makeFifo("pipe.itf");
     makeSocket("socket.itf");
-    EXPECT_EQ(collect(), (std::vector<std::string>{"znfxp_mul=Z", "=X", "a=A", "b=B", "empty=",
-                                                   "link=A"}));
+    EXPECT_EQ(collect(),
+              (std::vector<std::string>{"znfxp_mul=Z", "=X", "a=A", "b=B", "empty=", "link=A"}));
     EXPECT_TRUE(messages().empty());
 }
 
