@@ -1668,7 +1668,8 @@ private:
         std::string head = margin + declaration(function.hostType(), function.name()) + "(";
         const auto& parameters = function.parameters();
         if (parameters.empty()) {
-            emit(head + "void)" + end + comment(function, home));
+            // As the test files write it: they have no `(void)` parameter list.
+            emit(head + ")" + end + comment(function, home));
         } else {
             emit(head + comment(function, home));
             for (std::size_t i = 0; i < parameters.size(); ++i) {

@@ -59,8 +59,8 @@ TEST_F(KsCItfFunctionServerTest, AModelFunctionMovesToTheHeaderOfTheTestFile) {
     std::string text = listing();
     std::size_t header = text.find("file t.h");
     ASSERT_NE(header, std::string::npos) << text;
-    EXPECT_NE(text.find("sint16 MDL_ok(void)", header), std::string::npos) << text;
-    EXPECT_NE(text.find("void MDL_void(void)", header), std::string::npos) << text;
+    EXPECT_NE(text.find("sint16 MDL_ok()", header), std::string::npos) << text;
+    EXPECT_NE(text.find("void MDL_void()", header), std::string::npos) << text;
     // The annotation was not applied: the model's flags stay.
     EXPECT_EQ(text.find("flags 0x1,"), std::string::npos) << text;
 }
@@ -78,7 +78,7 @@ TEST_F(KsCItfFunctionServerTest, AFunctionClassWithAFileDecidesWhereTheFunctionG
     std::string text = listing();
     std::size_t other = text.find("file other.c");
     ASSERT_NE(other, std::string::npos) << text;
-    EXPECT_NE(text.find("sint16 g(void);", other), std::string::npos) << text;
+    EXPECT_NE(text.find("sint16 g();", other), std::string::npos) << text;
 }
 
 TEST_F(KsCItfFunctionServerTest, AFunctionIsMadeOnceAndKeepsItsFirstParameters) {
@@ -122,7 +122,7 @@ TEST_F(KsCItfFunctionServerTest, FunctionAnnotationsThatAreIgnoredWarn) {
                   "is not supported for void functions. It is ignored here.",
                   "ICode test frame warning: File t, line 2, column 51:  SMB_INFO property "
                   "IsConverionTempVar is not supported for functions. It is ignored here."}));
-    EXPECT_NE(listing().find("void v(void)  /* function, class StdFunction, scaling "
+    EXPECT_NE(listing().find("void v()  /* function, class StdFunction, scaling "
                              "DEFAULT_VOID_SCALING"),
               std::string::npos)
         << listing();

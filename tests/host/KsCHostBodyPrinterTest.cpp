@@ -198,8 +198,8 @@ TEST_F(KsCHostBodyGoldenTest, TheListingShowsEveryStatementAndExpression) {
       uint8 pos.inner.z;  /* variable, class GlobalVar, scaling DEFAULT_SCALING, flags 0x0 */
   sint16 g(  /* function, class -, scaling DEFAULT_SCALING, flags 0x0 */
       sint16 x);  /* parameter, class InputParam, scaling DEFAULT_SCALING, flags 0x0 */
-  sint16 SQUARE(void);  /* paramMacro, class -, scaling DEFAULT_SCALING, flags 0x0 */
-  sint16 f(void)  /* function, class -, scaling DEFAULT_SCALING, flags 0x0 */
+  sint16 SQUARE();  /* paramMacro, class -, scaling DEFAULT_SCALING, flags 0x0 */
+  sint16 f()  /* function, class -, scaling DEFAULT_SCALING, flags 0x0 */
   {
     sint16 t;  /* variable, class LocalVar, scaling DEFAULT_SCALING, flags 0x0 */
     t = a + 1;  /* 1 type sint16; + UNSCALED range [0, 100] flags 0x4; = SCALED */

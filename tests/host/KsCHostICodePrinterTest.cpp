@@ -128,15 +128,15 @@ TEST_F(KsCHostICodePrinterTest, TheListingShowsEveryFileInCreationOrder) {
   {
     sint32 sum;  /* variable, class LocalVar, scaling DEFAULT_SCALING, flags 0x200000 */
   }
-  void step(void);  /* function, class StdFunction, scaling DEFAULT_VOID_SCALING, flags 0x200000 */
-  void init(void)  /* function, class StaticFunction, scaling DEFAULT_VOID_SCALING, flags 0x200000 */
+  void step();  /* function, class StdFunction, scaling DEFAULT_VOID_SCALING, flags 0x200000 */
+  void init()  /* function, class StaticFunction, scaling DEFAULT_VOID_SCALING, flags 0x200000 */
   {
   }
   sint32 SQUARE(  /* paramMacro, class MacroFunction, scaling DEFAULT_SCALING, flags 0x200000 */
       sint16 x);  /* parameter, class InputParam, scaling DEFAULT_SCALING, flags 0x200000 */
 
 file ctl.h
-  void MDL_tick(void);  /* function, class StdFunction, scaling DEFAULT_VOID_SCALING, flags 0x200000, extern class -, extern state 0 */
+  void MDL_tick();  /* function, class StdFunction, scaling DEFAULT_VOID_SCALING, flags 0x200000, extern class -, extern state 0 */
 
 file znfxp.c (library)
 
