@@ -13,5 +13,6 @@ public:
 class KS_HOST_API KsCCvIterConFactory {
 public:
     virtual ~KsCCvIterConFactory();
-    virtual KsCCvIterContext* create(int startIndex, int endIndex) = 0;
+    // `name` is the test file's name of the context, which the host shows beside its own.
+    virtual KsCCvIterContext* create(int startIndex, int endIndex, const ZnCXString& name) = 0;
 };

@@ -91,7 +91,8 @@ bool KsCItfIterationContextServer::lookup(const ZnCXString& name, const KsCItfSr
     }
     if (!definition->getHostContext()) {
         KsCCvIterContext* made =
-            factory_ ? factory_->create(definition->getStartIndex(), definition->getEndIndex())
+            factory_ ? factory_->create(definition->getStartIndex(), definition->getEndIndex(),
+                                        definition->getName())
                      : nullptr;
         if (!made) {
             reportInternalError("KsCItfIterationContextServer", 10);

@@ -140,7 +140,7 @@ protected:
             b.assign(b.wrap(model.getBaseFactory()->createMatrix(m, b.num(0), b.num(1), nullptr)),
                      b.real(2.5)));
         // A while over an iteration context with its loop symbol, and a generic loop.
-        KsCCvIterContext* context = model.getCvIterContextFactory()->create(0, 3);
+        KsCCvIterContext* context = model.getCvIterContextFactory()->create(0, 3, "ic");
         KsCLoopOperation* icWhile = model.getLoop()->createWhile(
             body, context, b.compare(op.getLess(), b.sym(t), b.num(4)), nullptr);
         icWhile->setLoopSymbol(t);
@@ -232,10 +232,10 @@ TEST_F(KsCHostBodyGoldenTest, TheListingShowsEveryStatementAndExpression) {
     for (t = 0; t < 4; ++t) {  /* = SCALED; < SCALED; pre++ SCALED */
       m[0][1] = 2.5;  /* = SCALED */
     }
-    while (t < 4) {  /* context IterContext#1[0:3]; loop symbol t; < SCALED */
+    while (t < 4) {  /* context IterContext#1 ic[0:3]; loop symbol t; < SCALED */
     }
-    loop {  /* context IterContext#1[0:3] */
-      v[IterContext#1[0:3] + 1] = (sint16)g(a);  /* slice v !strict; g() SCALED (R); cast SCALED; = SCALED */
+    loop {  /* context IterContext#1 ic[0:3] */
+      v[IterContext#1 ic[0:3] + 1] = (sint16)g(a);  /* slice v !strict; g() SCALED (R); cast SCALED; = SCALED */
     }
     s = a ? SQUARE(b) : sizeof(unsigned long);  /* SQUARE() macro CODE (RW); ?: CODE type sint32; = SCALED */
     t = pos.inner.z;  /* = SCALED */
@@ -1006,13 +1006,13 @@ TEST_F(KsCHostBodyGoldenTest, TheJsonHoldsTheSameBody) {
                     }
                   ]
                 },
-                "iterationContext": "IterContext#1[0:3]",
+                "iterationContext": "IterContext#1 ic[0:3]",
                 "loopSymbol": "t",
                 "body": []
               },
               {
                 "kind": "genericLoop",
-                "iterationContext": "IterContext#1[0:3]",
+                "iterationContext": "IterContext#1 ic[0:3]",
                 "body": [
                   {
                     "kind": "expression",
@@ -1039,7 +1039,7 @@ TEST_F(KsCHostBodyGoldenTest, TheJsonHoldsTheSameBody) {
                             "offset": 0
                           },
                           "strict": false,
-                          "iterationContext": "IterContext#1[0:3]",
+                          "iterationContext": "IterContext#1 ic[0:3]",
                           "offset": 1,
                           "operands": []
                         },
@@ -1355,11 +1355,11 @@ TEST_F(KsCHostExpressionLineTest, CallArgumentsAndSlicesReadAsInC) {
                                         nullptr, nullptr, nullptr, false));
     EXPECT_EQ(text(b.wrap(call.getCallOperation())), "g(a, (b, c))");
 
-    KsCCvIterContext* context = model.getCvIterContextFactory()->create(2, 5);
+    KsCCvIterContext* context = model.getCvIterContextFactory()->create(2, 5, "ic");
     auto* slices = dynamic_cast<KsCVSQSOFactoryInterface*>(model.getVectorSliceBaseFactory());
     for (auto [offset, expected] :
-         {std::pair{0, "v[IterContext#1[2:5]]"}, std::pair{3, "v[IterContext#1[2:5] + 3]"},
-          std::pair{-2, "v[IterContext#1[2:5] - 2]"}}) {
+         {std::pair{0, "v[IterContext#1 ic[2:5]]"}, std::pair{3, "v[IterContext#1 ic[2:5] + 3]"},
+          std::pair{-2, "v[IterContext#1 ic[2:5] - 2]"}}) {
         KS_QualifiedSymbolOp* slice = nullptr;
         ASSERT_TRUE(slices->createVectorSlice(v, context, offset, nullptr, &slice));
         EXPECT_EQ(text(b.wrap(slice)), expected);

@@ -445,7 +445,7 @@ TEST_F(KsCHostOperationTest, TheSliceFactoryIsReachedThroughTheModulesInterface)
     auto* slices = dynamic_cast<KsCVSQSOFactoryInterface*>(model.getVectorSliceBaseFactory());
     ASSERT_NE(slices, nullptr);
     KsCUnparamSymbol* v = variable("v", "sint16[16]", scales()->getVector(16, 0.5, 0, nullptr));
-    KsCCvIterContext* context = model.getCvIterContextFactory()->create(0, 7);
+    KsCCvIterContext* context = model.getCvIterContextFactory()->create(0, 7, "ic");
     KS_QualifiedSymbolOp* slice = nullptr;
     ASSERT_TRUE(slices->createVectorSlice(v, context, -2, nullptr, &slice));
     const KsCHostAccess& a = hostAccess(slice);
@@ -486,7 +486,7 @@ TEST_F(KsCHostOperationTest, ACopyOfTheSliceFactoryMakesSlicesInTheSameModel) {
         std::make_unique<KsCHostQSOVectorSliceFactory>(model.vectorSlices());
     KsCUnparamSymbol* v = variable("v", "sint16[4]");
     KS_QualifiedSymbolOp* slice = nullptr;
-    EXPECT_TRUE(copy->createVectorSlice(v, model.getCvIterContextFactory()->create(0, 3), 0,
+    EXPECT_TRUE(copy->createVectorSlice(v, model.getCvIterContextFactory()->create(0, 3, "ic"), 0,
                                         nullptr, &slice));
     EXPECT_EQ(model.icode().operations().back()->operation(), slice);
 }

@@ -249,7 +249,7 @@ TEST_F(KsCHostStatementTest, TheLoopInserterMakesABodyTableThatKnowsItsLoop) {
 }
 
 TEST_F(KsCHostStatementTest, LoopsOverAContextAreInsertedByTheCaller) {
-    KsCCvIterContext* context = model.getCvIterContextFactory()->create(0, 15);
+    KsCCvIterContext* context = model.getCvIterContextFactory()->create(0, 15, "ic");
     KsCLoopOpFactory* loops = model.getLoop();
     KS_ExprLocation* condition = integer(1);
     KS_ExprLocation* const expressions[3] = {integer(0), condition, integer(2)};

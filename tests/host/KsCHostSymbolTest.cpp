@@ -405,11 +405,11 @@ TEST_F(KsCHostSymbolTest, CodeBlocksAreRecordedOnce) {
 
 TEST_F(KsCHostSymbolTest, IterationContextsAreNumberedInCreationOrder) {
     KsCCvIterConFactory* factory = model.getCvIterContextFactory();
-    KsCCvIterContext* first = factory->create(0, 15);
-    KsCCvIterContext* second = factory->create(-2, 3);
+    KsCCvIterContext* first = factory->create(0, 15, "ic_rows");
+    KsCCvIterContext* second = factory->create(-2, 3, "ic_rows");
     EXPECT_NE(first, second);
-    EXPECT_EQ(first->toString(), "IterContext#1[0:15]");
-    EXPECT_EQ(second->toString(), "IterContext#2[-2:3]");
+    EXPECT_EQ(first->toString(), "IterContext#1 ic_rows[0:15]");
+    EXPECT_EQ(second->toString(), "IterContext#2 ic_rows[-2:3]");
     EXPECT_EQ(model.iterContexts().contexts().size(), 2u);
 }
 
