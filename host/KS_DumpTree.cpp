@@ -1,6 +1,6 @@
 // The stand-in dump library: what the objects write is recorded, then drawn as linked HTML
-// pages (KsCHostDumpSite) or, for the syntax tree when a text sink is set, as an indented text
-// tree (KsCHostTreeText).
+// pages (KsCHostDumpSite) or, for the syntax tree when a text sink is set, drawn straight into
+// an indented text tree as the objects write (KsCHostTreeText).
 #include "ItfHostInterface/KS_Dump.h"
 #include "KsCHostDumpPage.h"
 #include "KsCHostDumpSite.h"
@@ -126,7 +126,7 @@ void KS_DumpTree::closeAllFiles() {
     KsCHostDumpPage master = impl_->master.take();
     std::string masterFile = std::move(impl_->masterFile);
     impl_->masterFile.clear();
-    if (std::string* sink = KsCHostTreeText::sink()) {
+    if (KsCHostTextSink* sink = KsCHostTreeText::sink()) {
         if (masterFile != kTreeMasterFile)
             return;
         for (const KsCHostDumpRow& row : master.rows)

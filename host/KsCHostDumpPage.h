@@ -1,5 +1,5 @@
-// What one object writes on its page of a dump, kept as data: the HTML pages and the text tree
-// are both drawn from it, so that the two can never show different trees.
+// What one object writes on its page of a dump, kept as data for the HTML pages. The text tree
+// takes the same calls as they are made (KsCHostTreeText), so the two show the same trees.
 #pragma once
 
 #include "ItfHostInterface/KS_Dump.h"

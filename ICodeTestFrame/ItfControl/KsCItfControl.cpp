@@ -35,6 +35,15 @@ template <class Server> bool finish(Server*& server) {
     return true;
 }
 
+// Parses one test file; its tree names the file, so that the dump of several trees tells them
+// apart by the name the user gave the file.
+KsCItfTranslationUnit* parseInputFile(KsCItfParseSession& session, const KsCItfInputFile& file) {
+    KsCItfTranslationUnit* unit = session.parseFile(file.getBaseName(), file.contentText());
+    if (unit)
+        unit->FileName = file.getFileName();
+    return unit;
+}
+
 // Owns the run's input files until the end of the run, whichever way it ends.
 struct InputFiles {
     KsCItfInputFileList files;
@@ -223,8 +232,7 @@ bool KsCItfControl::parseAllAndGenerate(KsCItfParseSession& session,
     KsCItfApplication* application = factory_->createApplication();
     bool allParsed = true;
     for (const KsCItfInputFile* file : files) {
-        if (KsCItfTranslationUnit* unit =
-                session.parseFile(file->getBaseName(), file->contentText())) {
+        if (KsCItfTranslationUnit* unit = parseInputFile(session, *file)) {
             application->TranslationUnit.push_back(unit);
             unit->setParent(application);
         } else {
@@ -254,7 +262,7 @@ bool KsCItfControl::parseEachAndGenerate(KsCItfParseSession& session,
     bool allParsed = true;
     for (const KsCItfInputFile* file : files) {
         KsCItfFactory::Mark before = factory_->mark();
-        KsCItfTranslationUnit* unit = session.parseFile(file->getBaseName(), file->contentText());
+        KsCItfTranslationUnit* unit = parseInputFile(session, *file);
         if (!unit)
             allParsed = false;
         keeping = keeping && allParsed && factory_->treeBytes() <= keptTreeBytes_;
@@ -270,8 +278,7 @@ bool KsCItfControl::parseEachAndGenerate(KsCItfParseSession& session,
             return false;
     for (std::size_t i = kept.size(); i < files.size(); ++i) {
         KsCItfFactory::Mark before = factory_->mark();
-        KsCItfTranslationUnit* unit =
-            session.parseFile(files[i]->getBaseName(), files[i]->contentText());
+        KsCItfTranslationUnit* unit = parseInputFile(session, *files[i]);
         if (!unit) {
             // The same text parsed a moment ago.
             factory_->releaseTo(before);

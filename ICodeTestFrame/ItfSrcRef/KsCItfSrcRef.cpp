@@ -9,12 +9,15 @@ void KsCItfSrcRef::setToken(const ZnCXString& token, KsCItfTextPool& pool) {
 }
 
 KS_Dump* KsCItfSrcRef::dumpContents(KS_Dump* dump, bool) {
+    // Written once per node of a tree dump: the names are made once.
+    static const ZnCXString className("KsCItfSrcRef"), noExtra, module("Module"), line("Line"),
+        column("Column"), token("Token");
     dumpStart(dump, "KsCItfSrcRef");
-    dump->writeHeadline(1, "KsCItfSrcRef", "");
-    dump->addProperty("Module", ZnCXString(place_->fileName), false);
-    dump->addProperty("Line", line_);
-    dump->addProperty("Column", column_);
-    dump->addProperty("Token", ZnCXString(place_->token), false);
+    dump->writeHeadline(1, className, noExtra);
+    dump->addProperty(module, ZnCXString(place_->fileName), false);
+    dump->addProperty(line, line_);
+    dump->addProperty(column, column_);
+    dump->addProperty(token, ZnCXString(place_->token), false);
     dumpFinish(dump);
     return nullptr;
 }

@@ -6,13 +6,13 @@
 int KsCItfNonTerminal::nextDebugIndex = 0;
 
 void KsCItfNonTerminal::dumpCommon(KS_Dump* dump) {
+    static const ZnCXString debugIdx("Debug Idx"), parent("Parent"), none("none"), srcRef("SrcRef");
     dumpStart(dump, "KsCItfNonTerminal");
-    dump->addProperty("Debug Idx", debugIndex_);
+    dump->addProperty(debugIdx, debugIndex_);
     // The parent is named by its debug index, so that the same input gives the same pages.
-    dump->addProperty("Parent", parent_ ? ZnCXString(parent_->debugIndex_) : ZnCXString("none"),
-                      false);
+    dump->addProperty(parent, parent_ ? ZnCXString(parent_->debugIndex_) : none, false);
     if (srcRef_)
-        dump->addProperty("SrcRef", srcRef_, true);
+        dump->addProperty(srcRef, srcRef_, true);
     dumpFinish(dump);
 }
 
@@ -21,29 +21,44 @@ KS_Dump* KsCItfNonTerminal::dumpContents(KS_Dump* dump, bool) {
     return nullptr;
 }
 
+// Role and class names are made once: a big tree writes millions of properties, and most
+// names are too long for a string's inline buffer.
 // clang-format off
-#define ITF_NODE(Role, Class) dump->addProperty(#Role, Role, true);
+#define ITF_ROLE_NAME(Role) static const ZnCXString roleName(#Role);
+#define ITF_NODE(Role, Class) { ITF_ROLE_NAME(Role) dump->addProperty(roleName, Role, true); }
 #define ITF_OPTIONAL(Role, Class)                                                              \
-    if (Role)                                                                                  \
-        dump->addProperty(#Role, Role, true);                                                  \
-    else                                                                                       \
-        dump->addProperty(#Role, ZnCXString("---"), false);
+    {                                                                                          \
+        ITF_ROLE_NAME(Role)                                                                    \
+        static const ZnCXString absent("---");                                                 \
+        if (Role)                                                                              \
+            dump->addProperty(roleName, Role, true);                                           \
+        else                                                                                   \
+            dump->addProperty(roleName, absent, false);                                        \
+    }
 #define ITF_LIST(Role, Class)                                                                  \
-    for (KsCItf##Class * element : Role)                                                       \
-        dump->addProperty(#Role, element, true);
-#define ITF_TEXT(Role) dump->addProperty(#Role, Role, false);
+    {                                                                                          \
+        ITF_ROLE_NAME(Role)                                                                    \
+        for (KsCItf##Class * element : Role)                                                   \
+            dump->addProperty(roleName, element, true);                                        \
+    }
+#define ITF_TEXT(Role) { ITF_ROLE_NAME(Role) dump->addProperty(roleName, Role, false); }
 #define ITF_TEXT_LIST(Role)                                                                    \
-    for (const ZnCXString& element : Role)                                                     \
-        dump->addProperty(#Role, element, false);
-#define ITF_NUMBER(Role) dump->addProperty(#Role, ZnCXString(Role), false);
+    {                                                                                          \
+        ITF_ROLE_NAME(Role)                                                                    \
+        for (const ZnCXString& element : Role)                                                 \
+            dump->addProperty(roleName, element, false);                                       \
+    }
+#define ITF_NUMBER(Role)                                                                       \
+    { ITF_ROLE_NAME(Role) dump->addProperty(roleName, ZnCXString(Role), false); }
 
 #define ITF_OWN_PART(Name, ...)                                                                \
     __VA_OPT__(dumpStart(dump, "KsCItf" #Name); __VA_ARGS__ dumpFinish(dump);)
 
 #define ITF_DUMP_CLASS(ClassName, OwnPart, Children)                                           \
     KS_Dump* ClassName::dumpContents(KS_Dump* dump, bool) {                                    \
+        static const ZnCXString className(#ClassName), noExtra;                                \
         dumpStart(dump, #ClassName);                                                           \
-        dump->writeHeadline(1, #ClassName, "");                                                \
+        dump->writeHeadline(1, className, noExtra);                                            \
         dumpCommon(dump);                                                                      \
         OwnPart Children dumpFinish(dump);                                                     \
         return nullptr;                                                                        \

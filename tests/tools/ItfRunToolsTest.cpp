@@ -129,6 +129,7 @@ TEST(ItfRunToolsTest, TreeTextReplacesTheListing) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out.rfind("Application: KsCItfApplication\n"
                           "  TranslationUnit: KsCItfTranslationUnit 4:1 \"}\"\n"
+                          "    FileName = \"a.itf\"\n"
                           "    ExternalDeclaration: KsCItfExternalDeclaration_FunctionDefinition",
                           0),
               0u)
@@ -144,6 +145,18 @@ TEST(ItfRunToolsTest, TreeTextReplacesTheListing) {
     auto broken = runCommand(itfRun("--dump-tree-text " + dir.path().string() + " 2>/dev/null"));
     EXPECT_EQ(broken.status, 1);
     EXPECT_EQ(broken.out, "");
+
+    // The tree goes out while the run draws it; where both streams share a file, the messages
+    // of the translation follow it, whole.
+    ItfTempDir late;
+    late.write("t.itf", "int f(int a)\n{\n  if (a) a = 1;\n}\n");
+    std::string folder = late.path().string();
+    auto tree = runCommand(itfRun("--dump-tree-text " + folder + " 2>/dev/null"));
+    auto messages = runCommand(itfRun("--dump-tree-text " + folder + " 2>&1 >/dev/null"));
+    auto both = runCommand(itfRun("--dump-tree-text " + folder + " 2>&1"));
+    ASSERT_NE(tree.out.find("FileName = \"t.itf\""), std::string::npos) << tree.out;
+    ASSERT_NE(messages.out.find("Unsupported language element"), std::string::npos);
+    EXPECT_EQ(both.out, tree.out + messages.out);
 }
 
 TEST(ItfRunToolsTest, OptionsThatDoNotCombineAreUsageErrors) {

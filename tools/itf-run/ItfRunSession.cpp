@@ -39,13 +39,29 @@ private:
     bool entered_ = false;
 };
 
-// The text sink is process-wide in the dump library; only this run's dump may fill it.
-class TreeTextScope {
+// The text sink is process-wide in the dump library; only this run's dump may fill it. The
+// text goes to the settings' writer as it is drawn, or else into the run's result.
+class TreeTextScope : public KsCHostTextSink {
 public:
-    explicit TreeTextScope(std::string* sink) { KsCHostTreeText::setSink(sink); }
-    ~TreeTextScope() { KsCHostTreeText::setSink(nullptr); }
+    TreeTextScope(const ItfRunSettings& settings, std::string& kept)
+        : writer_(settings.writeTreeText), kept_(kept) {
+        if (settings.treeText)
+            KsCHostTreeText::setSink(this);
+    }
+    ~TreeTextScope() override { KsCHostTreeText::setSink(nullptr); }
     TreeTextScope(const TreeTextScope&) = delete;
     TreeTextScope& operator=(const TreeTextScope&) = delete;
+
+    void write(std::string_view text) override {
+        if (writer_)
+            writer_(text);
+        else
+            kept_.append(text);
+    }
+
+private:
+    const std::function<void(std::string_view)>& writer_;
+    std::string& kept_;
 };
 
 // The names the module takes as test files, for the summary and for turning the base names of
@@ -88,7 +104,7 @@ bool runItf(const std::filesystem::path& directory, const KsCHostConfig& config,
     options.enableICodeTest = !settings.disable;
     options.defaultOperationLevel = settings.defaultLevel;
     options.dumpTree = settings.dumpTree || settings.treeText;
-    TreeTextScope treeText(settings.treeText ? &result.treeText : nullptr);
+    TreeTextScope treeText(settings, result.treeText);
     KsCHostMessageServer& server = KsCHostMessageServer::instance();
     server.clear();
     KsCHostMessageServer::setShowInternalInfo(settings.showInternalInfo);

@@ -12,6 +12,7 @@ struct ItfSuiteRun;
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct ItfRunOutcome {
@@ -31,6 +32,9 @@ struct ItfRunSettings {
     bool dumpTree = false;
     // The syntax tree as indented text into ItfSuiteRun::treeText instead of HTML pages.
     bool treeText = false;
+    // With treeText: takes the text piece by piece while the run draws it, instead of
+    // ItfSuiteRun::treeText. The text of a large suite is many times its size.
+    std::function<void(std::string_view)> writeTreeText;
     bool wantListing = false;
     // The most bytes the module may hold at once (KsCHostMemController::setLimit); 0: no limit.
     std::size_t memoryLimit = 0;
@@ -43,7 +47,7 @@ struct ItfSuiteRun {
     ItfRunOutcome outcome;
     std::vector<KsCHostMessage> messages;
     std::string listing;  // when wantListing
-    std::string treeText; // when treeText and every file parsed
+    std::string treeText; // when treeText, every file parsed and no writeTreeText
     // The folder's test files (regular files whose name ends in "itf"), sorted by name.
     std::vector<std::string> testFiles;
     std::size_t functions = 0; // functions the ICode defines

@@ -95,6 +95,13 @@ int runOnce(const Arguments& args, const KsCHostConfig& config) {
         settings.withModel = [&out](const ItfSuiteRun& run, const KsCHostCodeModel& model) {
             writeJsonReport(run, model, out);
         };
+    // The trees are many times the size of the test files: they go out as they are drawn, each
+    // piece flushed, so that the messages after the run follow the trees instead of cutting in.
+    if (args.dumpTreeText)
+        settings.writeTreeText = [&out](std::string_view text) {
+            out.write(text);
+            out.finish();
+        };
     ItfSuiteRun run;
     std::string error;
     if (!runItf(directory, config, settings, run, error))
