@@ -23,8 +23,8 @@ KsCHostFile* KsCHostApplicationServer::add(KsCHostFile::Kind kind, const std::st
 KsCHostFile* KsCHostApplicationServer::demandModuleFile(const std::string& module) {
     if (auto found = byModule_.find(module); found != byModule_.end())
         return found->second;
-    if (!KsCHostConfig::isCIdentifier(module))
-        return nullptr;
+    // Any test file's base name names its module, "pi-controller" and "my test" alike: the
+    // listing shows it as it is.
     KsCHostFile* file = add(
         isLibraryModule(module) ? KsCHostFile::Kind::Library : KsCHostFile::Kind::CFile, module);
     byModule_.emplace(module, file);

@@ -1,6 +1,8 @@
 #include "KsCHostCodeModel.h"
 #include "KsCHostTestConfig.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -37,17 +39,21 @@ TEST_F(KsCHostFilesTest, AModuleFileIsMadeOnFirstDemand) {
     EXPECT_EQ(files.demandUserSubAppl(), files.demandUserSubAppl());
 }
 
-TEST_F(KsCHostFilesTest, NamesThatAreNoCIdentifiersAreRefused) {
-    for (const char* name : {"", "1st", "a-b", "a.c", "a b", "dir/a", "\xc3\xa4"}) {
+// A module is named after its test file, whatever the file is called; one name, one file.
+TEST_F(KsCHostFilesTest, AnyModuleNameHasAFileOfItsOwn) {
+    std::vector<KsCIcFileId*> made;
+    for (const char* name : {"", "1st", "a-b", "a.c", "a b", "\xc3\xa4", "a_b"}) {
         KsCIcFileId* file = nullptr;
-        EXPECT_FALSE(files.demandCgOwnedCFile(files.demandUserSubAppl(), KsCCIdentifier(name),
-                                              nullptr, file))
+        EXPECT_TRUE(files.demandCgOwnedCFile(files.demandUserSubAppl(), KsCCIdentifier(name),
+                                             nullptr, file))
             << name;
-        EXPECT_EQ(file, nullptr);
+        ASSERT_NE(file, nullptr) << name;
+        EXPECT_EQ(file->getFile()->getBaseName(), name);
+        EXPECT_EQ(demand(name), file) << name;
+        made.push_back(file);
     }
-    EXPECT_TRUE(files.files().empty());
-    for (const char* name : {"_", "a1", "_Under_score", "Z"})
-        EXPECT_NE(demand(name), nullptr) << name;
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(std::unique(made.begin(), made.end()), made.end());
 }
 
 TEST_F(KsCHostFilesTest, EachFileHasItsOwnTopLevelTable) {

@@ -1,5 +1,6 @@
 // Reading the place out of the module's message texts, and the lines editors jump from.
 #include "ItfDiagnostics.h"
+#include "ItfTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,47 @@ TEST(ItfDiagnosticsTest, ControlCharactersCannotStartALineOfTheirOwn) {
     std::string lines = gccDiagnosticLines(messages, "d", {"a\nb.itf"});
     EXPECT_EQ(lines, "d/a\\nb.itf:1:1: error: ICode test frame error: Syntax error in file "
                      "a\\nb, line 1, column 1: Syntax error\n");
+}
+
+// The caret stands under the character the module's count of a line ends at: its columns skip
+// comment bodies and bytes that start no token, and go on across a comment's newlines.
+TEST(ItfDiagnosticsTest, CaretsFindTheCharacterTheModuleCountedTo) {
+    const struct {
+        const char* what;
+        std::string text;
+        long long line;
+        long long column;
+        std::size_t offset; // in the text; npos: no character ends there
+    } cases[] = {
+        {"plain", "int y z;", 1, 7, 6},
+        {"a comment before", "/* x */int y z;", 1, 9, 13},
+        {"a tab", "\tint z;", 1, 13, 5},
+        {"a tab after text", "ab\tc", 1, 9, 3},
+        {"on the second line", "int a;\nint b c;", 2, 7, 13},
+        {"a comment across lines", "a /* one\ntwo */ b c", 2, 8, 18},
+        {"bytes of no token", "a @$ b", 1, 4, 5},
+        {"a byte from 0x80", "a \xc3\xa9 b", 1, 4, 5},
+        {"a literal with a comment opener", "s = \"/*\"; t u", 1, 13, 12},
+        {"a quote that opens no literal", "a ' b", 1, 4, 4},
+        {"a literal across lines", "x = \"a\nbc\" y", 2, 5, 11},
+        {"no character ends there", "int y;", 1, 4, std::string::npos},
+        {"a line past the end", "int y;", 3, 1, std::string::npos},
+    };
+    for (const auto& c : cases) {
+        std::vector<ItfCountState> lines = itfLineStarts(c.text);
+        EXPECT_EQ(itfColumnOffset(lines, c.text, c.line, c.column), c.offset) << c.what;
+    }
+}
+
+TEST(ItfDiagnosticsTest, CaretLinesShowTheLineAsItReads) {
+    ItfTempDir dir;
+    dir.write("t.itf", "int a;\n\tint b /* why */ c;\r\n");
+    ItfSourceCaret carets(dir.path());
+    // Tabs become blanks, CR LF reads as LF, and the caret stands under "c".
+    EXPECT_EQ(carets.lines("t.itf", 2, 18), "    2 |         int b /* why */ c;\n"
+                                            "      |                         ^\n");
+    EXPECT_EQ(carets.lines("gone.itf", 1, 1), "");
+    EXPECT_EQ(carets.lines("t.itf", 9, 1), "");
 }
 
 TEST(ItfDiagnosticsTest, SummaryCountsFilesFunctionsAndMessagesByKind) {

@@ -304,8 +304,7 @@ TEST_F(ItfRunHostileTest, ExpectationsInAFolderWithoutWritePermissionFail) {
     EXPECT_EQ(r.err, "itf-run: cannot write s/expected/messages.txt: Permission denied\n");
 }
 
-// The dump folder is checked before the run; a page that fails all the same is reported after
-// it, with the rest of the report in place.
+// The dump folder is checked before the run: one line and status 2.
 TEST_F(ItfRunHostileTest, DumpsThatCannotBeWrittenAreOneLineAndStatusTwo) {
     folder("tests", {{"a.itf", kValidFile}});
     root.write("plain.txt", "");
@@ -326,20 +325,16 @@ TEST_F(ItfRunHostileTest, DumpsThatCannotBeWrittenAreOneLineAndStatusTwo) {
         EXPECT_EQ(r.err, c.err) << c.args;
     }
 
-    auto plain = itfRun("tests");
-    ASSERT_EQ(plain.status, 0) << plain.err;
+    // A folder in the way of a page is found before the run too: the dump folder holds more
+    // than pages, and is left as it is.
     folder("pages/ItfApplication.html", {});
     auto r = itfRun("--dump-tree pages tests");
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, plain.out);
-    EXPECT_EQ(r.err,
-              "itf-run: cannot write the tree dump page " +
-                  (root.path() / "pages/ItfApplication.html").string() +
-                  ": Is a directory\nitf-run: failed: 1 test file, 1 function, 0 messages\n");
-    int pages = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(root.path() / "pages"))
-        ++pages;
-    EXPECT_GT(pages, 30) << "the other pages are written";
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "itf-run: the dump folder pages holds more than an earlier dump "
+                     "(ItfApplication.html): name a new or empty folder, or one that --dump-tree "
+                     "wrote\n");
+    EXPECT_TRUE(fs::is_directory(root.path() / "pages/ItfApplication.html"));
 }
 
 TEST_F(ItfRunHostileTest, ADumpFolderWithoutWritePermissionFailsBeforeTheRun) {

@@ -66,6 +66,13 @@ TEST(ItfRunTest, UsageErrorSaysWhyInOneLine) {
                      "such file or directory\n");
 }
 
+TEST(ItfRunTest, AnUnknownOptionPointsToTheHelp) {
+    auto r = runCommand(itfRun("--no-such-option 2>&1 >/dev/null"));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "itf-run: The following argument was not expected: --no-such-option "
+                     "(itf-run --help lists the options)\n");
+}
+
 TEST(ItfRunTest, HelpAndVersionExitWithZero) {
     auto help = runCommand(itfRun("--help"));
     EXPECT_EQ(help.status, 0);
@@ -224,7 +231,10 @@ TEST(ItfRunTest, JsonReportEscapesWhatTestFilesName) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("in file a\xef\xbf\xbd, line 1"), std::string::npos) << r.out;
     EXPECT_FALSE(nlohmann::json::parse(r.out, nullptr, false).is_discarded());
-    EXPECT_TRUE(r.out.ends_with("\"\n    }\n  ],\n  \"icode\": {\n    \"files\": []\n  }\n}\n"))
+    EXPECT_NE(r.out.find("\"file\": \"" + dir.path().string() + "/a\xef\xbf\xbd.itf\""),
+              std::string::npos)
+        << r.out;
+    EXPECT_TRUE(r.out.ends_with("12\n    }\n  ],\n  \"icode\": {\n    \"files\": []\n  }\n}\n"))
         << r.out;
 }
 

@@ -2,6 +2,8 @@
 // tree, trees in check mode and the browsable HTML dump.
 #include "ItfTestSupport.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cctype>
 #include <fstream>
 #include <sstream>
@@ -84,9 +86,18 @@ TEST(ItfRunToolsTest, ASyntaxErrorIsAnEditorLineAtThePlaceTheModuleReported) {
     auto gcc = runCommand("cd " + root.path().string() + " && " +
                           itfRun("--diagnostics gcc examples-copy 2>&1 >/dev/null"));
     EXPECT_EQ(gcc.status, 1);
+    // The line of the test file follows, with a caret under the column: under the second "=".
+    std::string gutter = std::string(5 - line.size(), ' ') + line + " | ";
+    std::string caret = std::string(gutter.size() - 2, ' ') + "| " + std::string(8, ' ') + "^";
     EXPECT_EQ(gcc.out, "examples-copy/controller.itf:" + line + ":" + column +
-                           ": error: " + message +
+                           ": error: " + message + "\n" + gutter + "    x = = 1;\n" + caret +
                            "\nitf-run: failed: 2 test files, 0 functions, 1 message (1 error)\n");
+    auto plain = runCommand("cd " + root.path().string() + " && " +
+                            itfRun("--diagnostics gcc --diagnostics-caret=never examples-copy "
+                                   "2>&1 >/dev/null"));
+    EXPECT_EQ(plain.out, "examples-copy/controller.itf:" + line + ":" + column +
+                             ": error: " + message +
+                             "\nitf-run: failed: 2 test files, 0 functions, 1 message (1 error)\n");
 }
 
 TEST(ItfRunToolsTest, TraversalErrorsAndUnplacedMessagesInTheEditorsFormat) {
@@ -97,6 +108,8 @@ TEST(ItfRunToolsTest, TraversalErrorsAndUnplacedMessagesInTheEditorsFormat) {
     EXPECT_EQ(r.out, dir.path().string() +
                          "/t.itf:4:1: error: ICode test frame error: Error traversing syntax "
                          "tree in file t, line 4, column 1: Unsupported language element\n"
+                         "    4 | }\n"
+                         "      | ^\n"
                          "itf-run: failed: 1 test file, 1 function, 1 message (1 error)\n");
 
     ItfTempDir gone;
@@ -164,8 +177,10 @@ TEST(ItfRunToolsTest, OptionsThatDoNotCombineAreUsageErrors) {
     const std::string cases[] = {
         "--dump-tree-text --format json",
         "--dump-tree-text --dump-tree " + (dir.path() / "out").string(),
-        "--check --diagnostics gcc " + dir.path().string(),
         "--diagnostics clang",
+        "--diagnostics gcc --format json",
+        "--diagnostics host --format json",
+        "--diagnostics-caret sometimes",
     };
     for (const std::string& args : cases) {
         auto r = runCommand(itfRun(args + " " + dir.path().string() + " 2>/dev/null"));
@@ -247,6 +262,151 @@ TEST(ItfRunToolsTest, DumpPagesAreNamedTitledAndLinkedForPeople) {
             returnShown = text.find("calc.itf:3:11\n  return a;</pre>") != std::string::npos;
     }
     EXPECT_TRUE(returnShown);
+}
+
+TEST(ItfRunToolsTest, ACheckThatFailsShowsItsMessagesWithTheirPlacesAboveTheDiff) {
+    ItfTempDir root;
+    std::filesystem::path suite = root.path() / "suite";
+    std::filesystem::create_directory(suite);
+    writeText(suite / "t.itf", "int f()\n{\n  x = = 1;\n}\n");
+    auto update = runCommand(itfRun("--check --update " + suite.string()));
+    ASSERT_EQ(update.status, 0) << update.out;
+    writeText(suite / "t.itf", "int f()\n{\n  x  = = 1;\n}\n");
+    auto check = runCommand("cd " + root.path().string() + " && " +
+                            itfRun("--check --diagnostics gcc suite"));
+    EXPECT_EQ(check.status, 1);
+    const std::string places = "FAIL: suite\n"
+                               "suite/t.itf:3:8: error: ICode test frame error: Syntax error in "
+                               "file t, line 3, column 8: Syntax error\n"
+                               "    3 |   x  = = 1;\n"
+                               "      |        ^\n"
+                               "--- suite/expected/messages.txt\n";
+    EXPECT_EQ(check.out.rfind(places, 0), 0u) << check.out;
+    // Without --diagnostics the report is the diff alone.
+    auto plain = runCommand("cd " + root.path().string() + " && " + itfRun("--check suite"));
+    EXPECT_EQ(plain.out.rfind("FAIL: suite\n--- suite/expected/messages.txt\n", 0), 0u)
+        << plain.out;
+}
+
+TEST(ItfRunToolsTest, AnErrorReportedFailsTheRunWhateverTheModuleAnswered) {
+    ItfTempDir dir;
+    // A label is skipped after an internal error; the module goes on and answers true.
+    dir.write("t.itf", "void f()\n{\n  L: f();\n}\n");
+    auto json = runCommand(itfRun("--format json " + dir.path().string()));
+    EXPECT_EQ(json.status, 1);
+    auto document = nlohmann::json::parse(json.out);
+    EXPECT_EQ(document["result"], true);
+    ASSERT_EQ(document["messages"].size(), 1u);
+    EXPECT_EQ(document["messages"][0]["kind"], "internal error");
+    EXPECT_EQ(document["messages"][0]["severity"], 3);
+    EXPECT_TRUE(document["messages"][0]["file"].is_null());
+    EXPECT_FALSE(document["messages"][0].contains("line"));
+    auto text = runCommand(itfRun(dir.path().string() + " 2>&1 >/dev/null"));
+    EXPECT_EQ(text.status, 1);
+    EXPECT_NE(text.out.find("itf-run: failed: 1 test file, 1 function, 1 message (1 error)\n"),
+              std::string::npos)
+        << text.out;
+    // Warnings alone do not fail it.
+    ItfTempDir warned;
+    warned.write("t.itf", "void f() { sint16 x; x = x ADD(MIN = 0.5, MAX = 9) 1; }\n");
+    EXPECT_EQ(runCommand(itfRun(warned.path().string() + " 2>/dev/null")).status, 0);
+}
+
+TEST(ItfRunToolsTest, JsonMessagesCarryTheirFileLineColumnAndKind) {
+    ItfTempDir root;
+    std::filesystem::path dir = root.path() / "d";
+    std::filesystem::create_directory(dir);
+    writeText(dir / "a.itf", "int f() { x = ; }\n");
+    writeText(dir / "b.itf", "void g() { sint16 x; x = x ADD(MIN = 0.5, MAX = 9) 1; }\n");
+    auto r = runCommand("cd " + root.path().string() + " && " + itfRun("--format json d"));
+    auto messages = nlohmann::json::parse(r.out)["messages"];
+    ASSERT_EQ(messages.size(), 1u) << r.out;
+    EXPECT_EQ(messages[0]["file"], "d/a.itf");
+    EXPECT_EQ(messages[0]["line"], 1);
+    EXPECT_EQ(messages[0]["column"], 15);
+    EXPECT_EQ(messages[0]["kind"], "error");
+    std::filesystem::remove(dir / "a.itf");
+    auto warned = runCommand("cd " + root.path().string() + " && " + itfRun("--format json d"));
+    messages = nlohmann::json::parse(warned.out)["messages"];
+    ASSERT_EQ(messages.size(), 1u) << warned.out;
+    EXPECT_EQ(messages[0]["kind"], "warning");
+    EXPECT_EQ(messages[0]["file"], "d/b.itf");
+    EXPECT_EQ(messages[0]["line"], 1);
+    EXPECT_EQ(messages[0]["column"], 53);
+}
+
+TEST(ItfRunToolsTest, APlainRunTakesTheSuitesHostAndNamesIt) {
+    ItfTempDir dir;
+    // The host knows sint16 under another name only.
+    dir.write("host.json", R"({"dataDictionary": [{"name": "Pool", "children": [{"name":
+        "Typedefs", "kind": "typedefGroup", "children": [{"name": "word", "kind": "typedef",
+        "baseType": 3, "type": "int16"}]}]}],
+        "variableClasses": [{"name": "G", "scope": "global"}],
+        "defaultVariableClasses": {"global": "G"}})");
+    dir.write("t.itf", "word w;\n");
+    auto r = runCommand(itfRun(dir.path().string() + " 2>&1"));
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out.rfind("itf-run: host configuration " + dir.path().string() + "/host.json\n", 0),
+              0u)
+        << r.out;
+    EXPECT_NE(r.out.find("  word w;"), std::string::npos) << r.out;
+    // --dd overrides it: the embedded default knows no "word".
+    dir.write("other.json", "{}");
+    auto overridden = runCommand(itfRun("--dd " + (dir.path() / "other.json").string() + " " +
+                                        dir.path().string() + " 2>&1"));
+    EXPECT_EQ(overridden.status, 1) << overridden.out;
+    EXPECT_NE(
+        overridden.out.find("itf-run: host configuration " + dir.path().string() + "/other.json\n"),
+        std::string::npos)
+        << overridden.out;
+    // The embedded default is not named.
+    ItfTempDir plain;
+    plain.write("t.itf", "sint16 w;\n");
+    EXPECT_EQ(runCommand(itfRun(plain.path().string() + " 2>&1 >/dev/null")).out,
+              "itf-run: 1 test file, 0 functions, 0 messages\n");
+}
+
+TEST(ItfRunToolsTest, ADumpFolderHoldsOneDumpAndNothingElse) {
+    ItfTempDir dir;
+    ItfTempDir out;
+    dir.write("calc.itf", "int f(int a)\n{\n  return a;\n}\n");
+    std::string dump = "--dump-tree " + out.path().string() + " " + dir.path().string();
+    ASSERT_EQ(runCommand(itfRun(dump + " 2>/dev/null")).status, 0);
+    ASSERT_TRUE(std::filesystem::exists(out.path() / "ItfApplication.html"));
+    // A run that parses nothing leaves no page of the earlier run behind.
+    dir.write("calc.itf", "int ( ;");
+    EXPECT_EQ(runCommand(itfRun(dump + " 2>/dev/null")).status, 1);
+    EXPECT_FALSE(std::filesystem::exists(out.path() / "ItfApplication.html"));
+    for (const auto& entry : std::filesystem::directory_iterator(out.path()))
+        EXPECT_EQ(readText(entry.path()).find("calc.itf"), std::string::npos) << entry.path();
+
+    // A folder with other files is refused before the run, and left as it was.
+    ItfTempDir mine;
+    mine.write("notes.txt", "mine");
+    mine.write("page.html", "<p>mine</p>");
+    auto refused = runCommand(
+        itfRun("--dump-tree " + mine.path().string() + " " + dir.path().string() + " 2>&1"));
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.out, "itf-run: the dump folder " + mine.path().string() +
+                               " holds more than an earlier dump (notes.txt): name a new or "
+                               "empty folder, or one that --dump-tree wrote\n");
+    EXPECT_EQ(readText(mine.path() / "notes.txt"), "mine");
+    EXPECT_EQ(readText(mine.path() / "page.html"), "<p>mine</p>");
+    std::filesystem::remove(mine.path() / "notes.txt");
+    auto pagesOnly = runCommand(
+        itfRun("--dump-tree " + mine.path().string() + " " + dir.path().string() + " 2>&1"));
+    EXPECT_EQ(pagesOnly.status, 2);
+    EXPECT_EQ(readText(mine.path() / "page.html"), "<p>mine</p>");
+}
+
+TEST(ItfRunToolsTest, AnyTestFileNameMakesItsModule) {
+    ItfTempDir dir;
+    dir.write("pi-controller.itf", "sint16 gain;\n");
+    dir.write("my test.itf", "sint16 other;\n");
+    auto r = runCommand(itfRun(dir.path().string() + " 2>&1"));
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("file my test.c\n  sint16 other;"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("file pi-controller.c\n  sint16 gain;"), std::string::npos) << r.out;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "ItfCheck.h"
 
+#include "ItfDiagnostics.h"
 #include "ItfOutputStream.h"
 #include "ItfRunReport.h"
 #include "ItfUnifiedDiff.h"
@@ -193,7 +194,14 @@ int runCheck(const ItfCheckRequest& request, const KsCHostConfig& defaultConfig,
             report.write("PASS: " + name + "\n");
             ++passed;
         } else {
-            report.write("FAIL: " + name + "\n" + differences);
+            // The messages with their places, so that an editor can jump to them from the report.
+            std::string places;
+            if (request.gccDiagnostics) {
+                ItfSourceCaret carets(suite.directory);
+                places = gccDiagnosticLines(run.messages, suite.name, run.testFiles,
+                                            request.carets ? &carets : nullptr);
+            }
+            report.write("FAIL: " + name + "\n" + places + differences);
             ++failed;
         }
     }

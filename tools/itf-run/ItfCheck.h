@@ -12,6 +12,8 @@ struct ItfCheckRequest {
     std::vector<std::string> suites; // folders, as the user named them
     bool update = false;             // write the expectation files instead of comparing
     bool writeTrees = false;         // with update: write expected/tree.txt for every suite
+    bool gccDiagnostics = false;     // a failing suite's messages as PATH:LINE:COL lines first
+    bool carets = true;              // with gccDiagnostics: source lines and carets
     ItfRunSettings settings;
 };
 

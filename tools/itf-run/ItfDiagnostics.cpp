@@ -78,28 +78,43 @@ bool findMessagePlace(std::string_view text, const std::vector<std::string>& bas
     return found;
 }
 
-std::string gccDiagnosticLines(const std::vector<KsCHostMessage>& messages,
-                               const std::string& directory,
-                               const std::vector<std::string>& testFiles) {
-    std::vector<std::string> baseNames;
+ItfTestFileNames::ItfTestFileNames(const std::vector<std::string>& testFiles) : files(testFiles) {
     baseNames.reserve(testFiles.size());
     for (const std::string& file : testFiles)
         baseNames.push_back(baseNameOf(file));
+}
+
+bool findMessageLocation(const KsCHostMessage& message, const std::string& directory,
+                         const ItfTestFileNames& names, ItfMessageLocation& location) {
+    ItfMessagePlace place;
+    if (!findMessagePlace(message.text, names.baseNames, place))
+        return false;
+    auto file = std::find(names.baseNames.begin(), names.baseNames.end(), place.baseName);
+    location.fileName = file != names.baseNames.end()
+                            ? names.files[static_cast<std::size_t>(file - names.baseNames.begin())]
+                            : place.baseName + ".itf";
     std::string folder = directory;
     if (!folder.empty() && folder.back() != '/')
         folder += '/';
+    location.path = folder + location.fileName;
+    location.line = place.line;
+    location.column = place.column;
+    return true;
+}
 
+std::string gccDiagnosticLines(const std::vector<KsCHostMessage>& messages,
+                               const std::string& directory,
+                               const std::vector<std::string>& testFiles, ItfSourceCaret* carets) {
     std::string lines;
+    ItfTestFileNames names(testFiles);
     for (const KsCHostMessage& m : messages) {
         const char* severity = m.severity == ERR_WARNING ? "warning" : "error";
-        ItfMessagePlace place;
-        if (findMessagePlace(m.text, baseNames, place)) {
-            auto file = std::find(baseNames.begin(), baseNames.end(), place.baseName);
-            std::string name = file != baseNames.end()
-                                   ? testFiles[static_cast<std::size_t>(file - baseNames.begin())]
-                                   : place.baseName + ".itf";
-            appendLineText(lines, folder + name);
-            lines += ':' + std::to_string(place.line) + ':' + std::to_string(place.column) + ": ";
+        ItfMessageLocation location;
+        bool placed = findMessageLocation(m, directory, names, location);
+        if (placed) {
+            appendLineText(lines, location.path);
+            lines +=
+                ':' + std::to_string(location.line) + ':' + std::to_string(location.column) + ": ";
         } else {
             lines += "itf-run: ";
         }
@@ -107,8 +122,16 @@ std::string gccDiagnosticLines(const std::vector<KsCHostMessage>& messages,
         lines += ": ";
         appendLineText(lines, m.text);
         lines += '\n';
+        if (placed && carets)
+            lines += carets->lines(location.fileName, location.line, location.column);
     }
     return lines;
+}
+
+bool reportsError(const std::vector<KsCHostMessage>& messages) {
+    return std::any_of(messages.begin(), messages.end(), [](const KsCHostMessage& m) {
+        return m.severity == ERR_ERROR || m.severity == ERR_INTERNAL_ERROR;
+    });
 }
 
 std::string summaryLine(bool succeeded, std::size_t testFiles, std::size_t functions,

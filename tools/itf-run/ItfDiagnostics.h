@@ -6,6 +6,7 @@
 // text follows unchanged. A message without a place reads "itf-run: error: TEXT".
 #pragma once
 
+#include "ItfSourceCaret.h"
 #include "KsCHostMessageServer.h"
 
 #include <cstddef>
@@ -27,11 +28,35 @@ struct ItfMessagePlace {
 bool findMessagePlace(std::string_view text, const std::vector<std::string>& baseNames,
                       ItfMessagePlace& place);
 
+// The test files of a folder as the module names them in messages: by base name.
+struct ItfTestFileNames {
+    explicit ItfTestFileNames(const std::vector<std::string>& testFiles);
+    const std::vector<std::string>& files;
+    std::vector<std::string> baseNames;
+};
+
+// Where a message points: the test file's path under the folder as the user named it, its
+// name in that folder, the line and the column. false for a message without a place.
+struct ItfMessageLocation {
+    std::string path;
+    std::string fileName;
+    long long line = 0;
+    long long column = 0;
+};
+bool findMessageLocation(const KsCHostMessage& message, const std::string& directory,
+                         const ItfTestFileNames& names, ItfMessageLocation& location);
+
 // Every message on a line of its own in the editors' format. `directory` is the folder as the
-// user named it (empty for the current one); `testFiles` the names of its test files.
+// user named it (empty for the current one); `testFiles` the names of its test files. With
+// `carets`, a message with a place is followed by its source line and a caret under its column.
 std::string gccDiagnosticLines(const std::vector<KsCHostMessage>& messages,
                                const std::string& directory,
-                               const std::vector<std::string>& testFiles);
+                               const std::vector<std::string>& testFiles,
+                               ItfSourceCaret* carets = nullptr);
+
+// Whether an error or an internal error is among the messages: such a run fails, whatever the
+// module answered.
+bool reportsError(const std::vector<KsCHostMessage>& messages);
 
 // The closing line of a run in text format:
 //   "itf-run: 2 test files, 3 functions, 1 message (1 warning)"

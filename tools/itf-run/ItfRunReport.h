@@ -17,6 +17,7 @@ std::string messageLines(const std::vector<KsCHostMessage>& messages);
 // "PATH:LINE:COL: error: TEXT" (ItfDiagnostics.h).
 struct ItfTextStyle {
     bool gccDiagnostics = false;
+    bool carets = true;    // with gccDiagnostics: the source line and a caret under each place
     std::string directory; // the test files' folder as the user named it; empty: current
     bool treeText = false; // the syntax tree instead of the listing on `out`
 };
@@ -25,7 +26,10 @@ struct ItfTextStyle {
 void writeTextReport(const ItfSuiteRun& run, const ItfTextStyle& style, ItfOutputStream& out,
                      ItfOutputStream& err);
 // The whole run as one JSON document on `out`, the ICode of `model` as data under "icode",
-// written while the model still exists so that it never stands in memory as one text.
-void writeJsonReport(const ItfSuiteRun& run, const KsCHostCodeModel& model, ItfOutputStream& out);
+// written while the model still exists so that it never stands in memory as one text. Each
+// message names where it points: the test file's path under `directory` (the folder as the user
+// named it), the line and the column.
+void writeJsonReport(const ItfSuiteRun& run, const KsCHostCodeModel& model,
+                     const std::string& directory, ItfOutputStream& out);
 // "the module left N blocks (M bytes) allocated"; empty when nothing was left.
 std::string leakText(const ItfSuiteRun& run);

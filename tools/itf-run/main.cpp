@@ -18,6 +18,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 #include <unistd.h>
@@ -36,6 +38,7 @@ struct Arguments {
     std::string dumpTree;
     bool dumpTreeText = false;
     std::string diagnostics = "host";
+    std::string caret = "always";
     bool check = false;
     bool update = false;
     std::vector<std::string> directories;
@@ -46,13 +49,52 @@ int usageError(const std::string& why) {
     return kUsageError;
 }
 
+// Whether `folder` holds an earlier dump and nothing else: HTML pages only, among them the
+// index the dump writes last. Sets `other` to an entry that rules it out.
+bool holdsOnlyADump(const std::filesystem::path& folder, std::string& other) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    bool index = false;
+    bool any = false;
+    for (fs::directory_iterator entry(folder, ec), end; !ec && entry != end; entry.increment(ec)) {
+        any = true;
+        std::error_code typeError;
+        std::string name = entry->path().filename().string();
+        if (!entry->is_regular_file(typeError) || entry->path().extension() != ".html") {
+            other = name;
+            return false;
+        }
+        if (name == "index.html") {
+            std::ifstream in(entry->path(), std::ios::binary);
+            std::string text((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
+            index = text.find("<h1>Dump index</h1>") != std::string::npos;
+        }
+    }
+    if (ec) {
+        other = ec.message();
+        return false;
+    }
+    if (any && !index)
+        other = "no index.html of a dump";
+    return !any || index;
+}
+
 // The dump folder, made if need be, as an absolute path: the run changes the current
-// directory. Empty, with the reason in `error`, when no page could be written into it; pages
-// that fail all the same are reported after the run.
+// directory. An earlier dump in it is removed first, so that the folder shows this run only;
+// a folder holding anything else is refused untouched. Empty, with the reason in `error`, when
+// no page could be written into it; pages that fail all the same are reported after the run.
 std::string dumpFolder(const std::string& name, std::string& error) {
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::path folder = fs::absolute(name, ec);
+    std::string other;
+    std::error_code missing;
+    if (!ec && fs::is_directory(folder, missing) && !holdsOnlyADump(folder, other)) {
+        error = "the dump folder " + lineText(name) + " holds more than an earlier dump (" +
+                lineText(other) + "): name a new or empty folder, or one that --dump-tree wrote";
+        return {};
+    }
     if (!ec)
         fs::create_directories(folder, ec);
     if (ec) {
@@ -61,6 +103,16 @@ std::string dumpFolder(const std::string& name, std::string& error) {
     }
     if (::access(folder.c_str(), W_OK | X_OK) != 0) {
         error = "cannot write into the dump folder " + lineText(name) + ": " + std::strerror(errno);
+        return {};
+    }
+    std::vector<fs::path> earlier;
+    for (fs::directory_iterator entry(folder, ec), end; !ec && entry != end; entry.increment(ec))
+        earlier.push_back(entry->path());
+    for (const fs::path& page : earlier)
+        if (!ec)
+            fs::remove(page, ec);
+    if (ec) {
+        error = "cannot remove the earlier dump in " + lineText(name) + ": " + ec.message();
         return {};
     }
     return folder.string();
@@ -91,9 +143,10 @@ int runOnce(const Arguments& args, const KsCHostConfig& config) {
     ItfOutputStream out(stdout,
                         json ? "the report to standard output" : "the listing to standard output");
     ItfOutputStream err(stderr, "the messages to standard error");
+    std::string named = args.directories.empty() ? "" : args.directories.front();
     if (json)
-        settings.withModel = [&out](const ItfSuiteRun& run, const KsCHostCodeModel& model) {
-            writeJsonReport(run, model, out);
+        settings.withModel = [&out, &named](const ItfSuiteRun& run, const KsCHostCodeModel& model) {
+            writeJsonReport(run, model, named, out);
         };
     // The trees are many times the size of the test files: they go out as they are drawn, each
     // piece flushed, so that the messages after the run follow the trees instead of cutting in.
@@ -110,15 +163,17 @@ int runOnce(const Arguments& args, const KsCHostConfig& config) {
     if (!json) {
         ItfTextStyle style;
         style.gccDiagnostics = args.diagnostics == "gcc";
-        style.directory = args.directories.empty() ? "" : args.directories.front();
+        style.carets = args.caret == "always";
+        style.directory = named;
         style.treeText = args.dumpTreeText;
         writeTextReport(run, style, out, err);
     }
     std::string leak = leakText(run);
     if (!leak.empty())
         err.write("itf-run: " + leak + "\n");
-    // What the run could not write is an error of the run, whatever the module answered.
-    int status = run.outcome.succeeded() ? 0 : 1;
+    // An error reported fails the run even where the module answered true (an internal error
+    // goes on by design); what the run could not write is an error of the run too.
+    int status = run.outcome.succeeded() && !reportsError(run.messages) ? 0 : 1;
     for (ItfOutputStream* stream : {&out, &err})
         if (!stream->finish()) {
             usageError(stream->failure());
@@ -168,9 +223,10 @@ int main(int argc, char** argv) {
     app.add_flag("--disable", args.disable, "Switch the ICode test off (the host's option)");
     app.add_flag("--show-internal-info", args.showInternalInfo,
                  "Debug report of internal errors on standard error");
-    CLI::Option* dumpTree =
-        app.add_option("--dump-tree", args.dumpTree,
-                       "Write the syntax-tree HTML dump (ItfApplication.html) into this folder");
+    CLI::Option* dumpTree = app.add_option(
+        "--dump-tree", args.dumpTree,
+        "Write the syntax-tree HTML dump into this folder (made if need be; an earlier dump in "
+        "it is replaced); open DIR/index.html");
     CLI::Option* treeText = app.add_flag(
         "--dump-tree-text", args.dumpTreeText,
         "Print the syntax tree as indented text on standard output instead of the listing");
@@ -180,11 +236,15 @@ int main(int argc, char** argv) {
                                               "(\"DIR/FILE.itf:LINE:COL: error: TEXT\")")
                                    ->check(CLI::IsMember({"host", "gcc"}))
                                    ->default_str("host");
+    app.add_option("--diagnostics-caret", args.caret,
+                   "With --diagnostics gcc: the source line and a caret under each message's "
+                   "place (always), or not (never)")
+        ->check(CLI::IsMember({"always", "never"}))
+        ->default_str("always");
     CLI::Option* check = app.add_flag(
         "--check", args.check,
         "Run each DIR as a suite and compare with DIR/expected/messages.txt and icode.txt");
     check->excludes(dumpTree);
-    check->excludes(diagnostics);
     app.add_flag("--update", args.update,
                  "With --check: write the expectation files from the runs instead")
         ->needs(check);
@@ -196,8 +256,12 @@ int main(int argc, char** argv) {
     } catch (const CLI::Success& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        return usageError(e.what());
+        return usageError(std::string(e.what()) + " (itf-run --help lists the options)");
     }
+    if (diagnostics->count() > 0 && args.format == "json")
+        return usageError("--diagnostics writes text lines; --format json carries the places "
+                          "as data");
+
     if (args.check && args.format != "text")
         return usageError("--check reports as text; --format json does not apply");
     if (args.dumpTreeText && args.format != "text")
@@ -212,15 +276,29 @@ int main(int argc, char** argv) {
     if (dumpTree->count() > 0 && args.dumpTree.empty())
         return usageError("--dump-tree needs a folder name");
 
+    // A plain run over a suite folder takes its host, as the check does; --dd overrides it.
+    std::string configFile = args.configFile;
+    if (!args.check && configFile.empty()) {
+        std::filesystem::path suiteHost =
+            std::filesystem::path(args.directories.empty() ? "." : args.directories.front()) /
+            "host.json";
+        std::error_code ec;
+        if (std::filesystem::exists(suiteHost, ec))
+            configFile = suiteHost.string();
+    }
     KsCHostConfig config;
     std::string error;
-    if (args.configFile.empty())
+    if (configFile.empty())
         config = KsCHostConfig::embeddedDefault();
-    else if (!KsCHostConfig::load(args.configFile, config, error))
+    else if (!KsCHostConfig::load(configFile, config, error))
         return usageError(error);
 
-    if (!args.check)
+    if (!args.check) {
+        // A run with another host than the embedded one says so: its output depends on it.
+        if (!configFile.empty())
+            std::fprintf(stderr, "itf-run: host configuration %s\n", lineText(configFile).c_str());
         return runOnce(args, config);
+    }
     ItfCheckRequest request;
     request.suites = args.directories;
     request.update = args.update;
@@ -228,5 +306,7 @@ int main(int argc, char** argv) {
     request.settings.defaultLevel = args.defaultLevel;
     request.settings.disable = args.disable;
     request.settings.showInternalInfo = args.showInternalInfo;
+    request.gccDiagnostics = args.diagnostics == "gcc";
+    request.carets = args.caret == "always";
     return runCheck(request, config, stdout, stderr);
 }
