@@ -193,29 +193,26 @@ TEST_F(ItfCheckTest, SuiteHostConfigurationWinsOverDd) {
     EXPECT_EQ(withSpeed.status, 0) << withSpeed.out;
 }
 
-TEST_F(ItfCheckTest, UsageErrorsSayWhatIsMissingAndRunNothing) {
-    const std::string messages = kSyntaxErrorA + "result: false\n";
+TEST_F(ItfCheckTest, UsageErrorsRunNothing) {
     suite("good", {{"a.itf", "int f() { x = ; }\n"}});
-    suite("half", {{"a.itf", "int f() { x = ; }\n"}}, &messages, nullptr);
-    suite("badhost", {{"a.itf", "int a;\n"}, {"host.json", "{ not json"}});
+    fs::create_directories(root.path() / "bare/sub");
+    root.write("bare/sub/notes.txt", "no test file");
     struct Case {
         std::string args;
         std::string err; // empty: any one-line reason
     };
     const Case cases[] = {
-        {"--check good", "itf-run: missing expectation file good/expected/messages.txt "
-                         "(itf-run --check --update writes it)\n"
-                         "itf-run: missing expectation file good/expected/icode.txt "
-                         "(itf-run --check --update writes it)\n"},
-        {"--check half", "itf-run: missing expectation file half/expected/icode.txt "
-                         "(itf-run --check --update writes it)\n"},
         {"--check --update good nowhere", "itf-run: not a directory: nowhere\n"},
-        {"--check --update badhost", ""},
+        {"--check --update good bare",
+         "itf-run: no suite below bare (a suite is a folder holding *.itf files or an expected/ "
+         "folder)\n"},
         {"--check", "itf-run: --check needs at least one DIR\n"},
         {"--update good", ""},
+        {"--list good", ""},
         {"--check --format json good", ""},
         {"--check --dump-tree out good", ""},
-        {"good half", ""},
+        {"--check --default-level FAST good", ""},
+        {"good bare", ""},
     };
     for (const Case& c : cases) {
         auto r = itfRun(c.args);
@@ -230,8 +227,120 @@ TEST_F(ItfCheckTest, UsageErrorsSayWhatIsMissingAndRunNothing) {
     }
     // The usage error came before any run: nothing was written for the good suite.
     EXPECT_FALSE(fs::exists(root.path() / "good/expected/messages.txt"));
-    EXPECT_FALSE(fs::exists(root.path() / "badhost/expected/messages.txt"));
     EXPECT_FALSE(fs::exists(root.path() / "out"));
+}
+
+TEST_F(ItfCheckTest, ASuitesTroubleStaysInThatSuite) {
+    const std::string messages = kSyntaxErrorA + "result: false\n";
+    const std::string empty;
+    suite("all/good", {{"a.itf", "int f() { x = ; }\n"}});
+    suite("all/half", {{"a.itf", "int f() { x = ; }\n"}}, &messages, nullptr);
+    suite("all/badhost", {{"a.itf", "int f() { x = ; }\n"}, {"host.json", "{ not json"}},
+          &messages, &empty);
+    suite("all/badoptions", {{"a.itf", "int f() { x = ; }\n"}, {"options", "--dd x.json"}},
+          &messages, &empty);
+    suite("all/ok", {{"a.itf", "int f() { x = ; }\n"}}, &messages, &empty);
+    auto r = itfRun("--check all");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out,
+              "FAIL: all/badhost\n"
+              "all/badhost/host.json: host configuration: line 1, column 4: not a valid JSON "
+              "document: syntax error while parsing object key - invalid literal; last read: "
+              "'{ no'; expected string literal\n"
+              "FAIL: all/badoptions\n"
+              "all/badoptions/options: --dd is no suite option (--default-level, --disable, "
+              "--show-internal-info)\n"
+              "FAIL: all/good\n"
+              "missing expectation file all/good/expected/messages.txt (itf-run --check --update "
+              "writes it)\n"
+              "FAIL: all/half\n"
+              "missing expectation file all/half/expected/icode.txt (itf-run --check --update "
+              "writes it)\n"
+              "PASS: all/ok\n"
+              "1 passed, 4 failed\n");
+    // An update writes the suites it can run and reports the others.
+    auto update = itfRun("--check --update all");
+    EXPECT_EQ(update.status, 1);
+    EXPECT_NE(update.out.find("updated all/good\n"), std::string::npos) << update.out;
+    EXPECT_NE(update.out.find("FAIL: all/badhost\n"), std::string::npos) << update.out;
+    EXPECT_TRUE(fs::exists(root.path() / "all/good/expected/messages.txt"));
+}
+
+TEST_F(ItfCheckTest, SuitesAreFoundAtAnyDepthInPathOrder) {
+    const std::string none = "result: true\n";
+    suite("tree/b", {}, &none, &none); // an expected/ folder alone makes a suite
+    suite("tree/a/deep/er", {{"x_itf", "int x;\n"}});
+    suite("tree/a/one", {{"t.itf", "int a;\n"}});
+    suite("tree/a/one/inside", {{"t.itf", "int b;\n"}}); // within a suite: no suite
+    suite("tree/.hidden/s", {{"t.itf", "int c;\n"}});
+    fs::create_directories(root.path() / "tree/empty/folder");
+    auto r = itfRun("--check --list tree");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "tree/a/deep/er\ntree/a/one\ntree/b\n");
+    // A suite named itself is found as itself, and the runs go in the same order.
+    EXPECT_EQ(itfRun("--check --list tree/a/one").out, "tree/a/one\n");
+    auto update = itfRun("--check --update tree");
+    EXPECT_EQ(update.out, "updated tree/a/deep/er\nupdated tree/a/one\nupdated tree/b\n");
+}
+
+TEST_F(ItfCheckTest, TwoThousandSuitesAreAllFound) {
+    std::vector<std::string> expected;
+    for (int group = 0; group < 20; ++group)
+        for (int i = 0; i < 100; ++i) {
+            std::string name = "many/g" + std::to_string(group) + "/s" + std::to_string(i);
+            fs::create_directories(root.path() / name);
+            root.write(name + "/t.itf", "int a;\n");
+            expected.push_back(name);
+        }
+    std::sort(expected.begin(), expected.end(), [](const std::string& a, const std::string& b) {
+        return fs::path(a) < fs::path(b);
+    });
+    std::string listed;
+    for (const std::string& name : expected)
+        listed += name + "\n";
+    auto r = itfRun("--check --list many");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, listed);
+}
+
+TEST_F(ItfCheckTest, ASuitesOptionsHoldForItsPlainAndCheckedRuns) {
+    const std::string none = "result: true\n";
+    const std::string empty;
+    // Disabled, the broken file is not even read.
+    suite("off", {{"a.itf", "int f() { x = ; }\n"}, {"options", "--disable\n"}}, &none, &empty);
+    auto check = itfRun("--check off");
+    EXPECT_EQ(check.status, 0) << check.out;
+    auto plain = itfRun("off");
+    EXPECT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(plain.out, "");
+    // The level by name: the addition is made at CODE.
+    suite("code", {{"a.itf", "int a; int f() { a = a + 1; }\n"},
+                   {"options", "--default-level=CODE --show-internal-info"}});
+    EXPECT_NE(itfRun("code").out.find("a = a + 1;  /* + CODE; = CODE */"), std::string::npos)
+        << itfRun("code").out;
+    // A refused option names the file.
+    root.write("code/options", "--default-level FAST");
+    auto refused = itfRun("code");
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err, "itf-run: code/options: --default-level takes 0, 1, 2, SCALED, "
+                           "UNSCALED or CODE, not FAST\n");
+}
+
+TEST_F(ItfCheckTest, LineEndsAndAMissingLastNewlineAreNoDifference) {
+    const std::string crlf = kSyntaxErrorA.substr(0, kSyntaxErrorA.size() - 1) + "\r\nresult: false";
+    const std::string empty;
+    suite("s", {{"a.itf", "int f() { x = ; }\n"}}, &crlf, &empty);
+    auto r = itfRun("--check s");
+    EXPECT_EQ(r.status, 0) << r.out;
+    // A real difference shows as the lines themselves.
+    const std::string other = "result: true\r\n";
+    suite("t", {{"a.itf", "int f() { x = ; }\n"}}, &other, &empty);
+    auto differs = itfRun("--check t");
+    EXPECT_EQ(differs.status, 1);
+    EXPECT_NE(differs.out.find("\n-result: true\n+" + kSyntaxErrorA + "+result: false\n"),
+              std::string::npos)
+        << differs.out;
 }
 
 } // namespace

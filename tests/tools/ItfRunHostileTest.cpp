@@ -2,6 +2,7 @@
 // test file names that would forge report lines, reports and dumps that cannot be written.
 // Every such case ends in one line on standard error and the exit status 2.
 #include "ItfTestSupport.h"
+#include "KsCHostLineText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -120,11 +121,14 @@ TEST_F(ItfRunHostileTest, MalformedConfigurationsAreOneLineAndStatusTwo) {
         EXPECT_EQ(dd.out, "") << c.says;
         EXPECT_EQ(dd.err, "itf-run: bad.json: host configuration: " + c.says + "\n");
 
+        // In check mode the refusal fails that suite alone, with the same line.
         folder("suite", {{"a.itf", kValidFile}, {"host.json", c.content}});
         auto check = itfRun("--check --update suite");
-        EXPECT_EQ(check.status, 2) << c.says;
-        EXPECT_EQ(check.out, "") << c.says;
-        EXPECT_EQ(check.err, "itf-run: suite/host.json: host configuration: " + c.says + "\n");
+        EXPECT_EQ(check.status, 1) << c.says;
+        EXPECT_EQ(check.out, "FAIL: suite\nsuite/host.json: host configuration: " +
+                                 lineText(c.says) + "\n")
+            << c.says;
+        EXPECT_EQ(check.err, "") << c.says;
         EXPECT_FALSE(fs::exists(root.path() / "suite/expected")) << c.says;
     }
 }
@@ -158,10 +162,15 @@ TEST_F(ItfRunHostileTest, ConfigurationFilesThatCannotBeReadAreOneLineAndStatusT
     folder("suite", {{"a.itf", kValidFile}});
     folder("suite/host.json", {});
     auto check = itfRun("--check --update suite");
-    EXPECT_EQ(check.status, 2);
-    EXPECT_EQ(check.err, "itf-run: suite/host.json: cannot read the host configuration: Is a "
+    EXPECT_EQ(check.status, 1);
+    EXPECT_EQ(check.out, "FAIL: suite\nsuite/host.json: cannot read the host configuration: Is a "
                          "directory\n");
     EXPECT_FALSE(fs::exists(root.path() / "suite/expected"));
+    // A plain run of the folder takes its host.json too, and is refused the same way.
+    auto plain = itfRun("suite");
+    EXPECT_EQ(plain.status, 2);
+    EXPECT_EQ(plain.err, "itf-run: suite/host.json: cannot read the host configuration: Is a "
+                         "directory\n");
 }
 
 TEST_F(ItfRunHostileTest, AConfigurationWithoutReadPermissionIsOneLine) {

@@ -3,6 +3,7 @@
 #include "ItfDiagnostics.h"
 #include "ItfOutputStream.h"
 #include "ItfRunReport.h"
+#include "ItfSuites.h"
 #include "ItfUnifiedDiff.h"
 #include "KsCHostLineText.h"
 
@@ -61,46 +62,78 @@ std::string writeFile(const fs::path& path, const std::string& text, const std::
     return written ? "" : stream.failure();
 }
 
-// Every problem with the command line is found before any suite runs, so a usage error never
-// leaves half the suites updated.
+// The suites below every DIR, found before any suite runs, so that a usage error never leaves
+// half the suites updated. A suite's own trouble (its host, its options, a missing expectation)
+// is found when its turn comes and fails that suite alone.
 bool prepare(const ItfCheckRequest& request, std::vector<Suite>& suites, std::FILE* err) {
     bool ok = true;
-    for (const std::string& name : request.suites) {
+    for (const std::string& root : request.suites) {
         std::error_code ec;
-        Suite suite{name, fs::absolute(name, ec), std::nullopt, false};
-        if (ec || !fs::is_directory(suite.directory, ec)) {
-            std::fprintf(err, "itf-run: not a directory: %s\n", lineText(name).c_str());
+        if (!fs::is_directory(fs::absolute(root, ec), ec)) {
+            std::fprintf(err, "itf-run: not a directory: %s\n", lineText(root).c_str());
             ok = false;
             continue;
         }
-        fs::path hostFile = suite.directory / kHostConfigFile;
-        if (fs::exists(hostFile, ec)) {
-            // Named as the user named the suite; no run has changed the directory yet.
-            KsCHostConfig config;
-            std::string why;
-            if (KsCHostConfig::load((fs::path(name) / kHostConfigFile).string(), config, why))
-                suite.config = std::move(config);
-            else {
-                std::fprintf(err, "itf-run: %s\n", why.c_str());
-                ok = false;
-            }
+        std::vector<std::string> found;
+        std::string why;
+        if (!findSuites(root, found, why)) {
+            std::fprintf(err, "itf-run: %s\n", why.c_str());
+            ok = false;
+            continue;
         }
-        suite.tree = (request.update && request.writeTrees) ||
-                     fs::is_regular_file(suite.directory / kExpectedFolder / kTreeFile, ec);
-        if (!request.update) {
-            for (const char* file : {kMessagesFile, kListingFile}) {
-                if (!fs::is_regular_file(suite.directory / kExpectedFolder / file, ec)) {
-                    std::fprintf(err,
-                                 "itf-run: missing expectation file %s (itf-run --check "
-                                 "--update writes it)\n",
-                                 shown(name, file).c_str());
-                    ok = false;
-                }
-            }
+        if (found.empty()) {
+            std::fprintf(err,
+                         "itf-run: no suite below %s (a suite is a folder holding *.itf files "
+                         "or an expected/ folder)\n",
+                         lineText(root).c_str());
+            ok = false;
         }
-        suites.push_back(std::move(suite));
+        for (std::string& name : found) {
+            Suite suite;
+            suite.directory = fs::absolute(name, ec);
+            suite.name = std::move(name);
+            suites.push_back(std::move(suite));
+        }
     }
     return ok;
+}
+
+// Reads what the suite brings besides its test files: its host, its options, whether it holds
+// a tree. Empty, or why the suite cannot run.
+std::string loadSuite(const ItfCheckRequest& request, Suite& suite, ItfRunSettings& settings) {
+    std::error_code ec;
+    if (fs::exists(suite.directory / kHostConfigFile, ec)) {
+        // Named as the user named the suite; no run has changed the directory yet.
+        KsCHostConfig config;
+        std::string why;
+        if (!KsCHostConfig::load((fs::path(suite.name) / kHostConfigFile).string(), config, why))
+            return why;
+        suite.config = std::move(config);
+    }
+    std::string why;
+    if (!applySuiteOptions(suite.directory, suite.name, settings, why))
+        return why;
+    suite.tree = (request.update && request.writeTrees) ||
+                 fs::is_regular_file(suite.directory / kExpectedFolder / kTreeFile, ec);
+    if (!request.update)
+        for (const char* file : {kMessagesFile, kListingFile})
+            if (!fs::is_regular_file(suite.directory / kExpectedFolder / file, ec))
+                return "missing expectation file " + shown(suite.name, file) +
+                       " (itf-run --check --update writes it)";
+    return {};
+}
+
+// Line ends as the platform wrote them and a missing last newline are no difference: both texts
+// are compared as lines ending in LF.
+std::string asLines(std::string text) {
+    std::string lines;
+    lines.reserve(text.size() + 1);
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
+            lines += text[i];
+    if (!lines.empty() && lines.back() != '\n')
+        lines += '\n';
+    return lines;
 }
 
 // Compares one expectation file with the run; the diff, or empty when they agree.
@@ -108,7 +141,8 @@ std::string compare(const Suite& suite, const char* file, const std::string& act
     std::string expected;
     if (!readFile(suite.directory / kExpectedFolder / file, expected))
         return "cannot read " + shown(suite.name, file) + "\n";
-    return itfUnifiedDiff(expected, actual, shown(suite.name, file), "actual");
+    return itfUnifiedDiff(asLines(std::move(expected)), asLines(actual), shown(suite.name, file),
+                          "actual");
 }
 
 bool update(const Suite& suite, const std::string& messages, const std::string& listing,
@@ -156,13 +190,28 @@ int runCheck(const ItfCheckRequest& request, const KsCHostConfig& defaultConfig,
     ItfRunSettings settings = request.settings;
     settings.wantListing = true;
     ItfOutputStream report(out, "the check report to standard output");
+    if (request.list) {
+        for (const Suite& suite : suites)
+            report.write(lineText(suite.name) + "\n");
+        if (!report.finish()) {
+            std::fprintf(err, "itf-run: %s\n", report.failure().c_str());
+            return kUsageError;
+        }
+        return 0;
+    }
     int passed = 0, failed = 0;
     bool writeFailed = false;
-    for (const Suite& suite : suites) {
+    for (Suite& suite : suites) {
         std::string name = lineText(suite.name);
         ItfSuiteRun run;
         std::string error;
         ItfRunSettings suiteSettings = settings;
+        error = loadSuite(request, suite, suiteSettings);
+        if (!error.empty()) {
+            report.write("FAIL: " + name + "\n" + lineText(error) + "\n");
+            ++failed;
+            continue;
+        }
         suiteSettings.treeText = suite.tree;
         if (!runItf(suite.directory, suite.config ? *suite.config : defaultConfig, suiteSettings,
                     run, error)) {
@@ -207,6 +256,7 @@ int runCheck(const ItfCheckRequest& request, const KsCHostConfig& defaultConfig,
     }
     if (!request.update)
         report.write(std::to_string(passed) + " passed, " + std::to_string(failed) + " failed\n");
+
     // A report or an expectation that could not be written leaves the check without a result.
     if (!report.finish()) {
         std::fprintf(err, "itf-run: %s\n", report.failure().c_str());

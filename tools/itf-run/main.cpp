@@ -7,6 +7,7 @@
 #include "ItfOutputStream.h"
 #include "ItfRunReport.h"
 #include "ItfRunSession.h"
+#include "ItfSuites.h"
 #include "KsCHostConfig.h"
 #include "KsCHostDumpWrites.h"
 #include "KsCHostLineText.h"
@@ -32,7 +33,7 @@ constexpr int kUsageError = 2;
 struct Arguments {
     std::string format = "text";
     std::string configFile;
-    int defaultLevel = 0;
+    std::string defaultLevel = "0";
     bool disable = false;
     bool showInternalInfo = false;
     std::string dumpTree;
@@ -41,6 +42,7 @@ struct Arguments {
     std::string caret = "always";
     bool check = false;
     bool update = false;
+    bool list = false;
     std::vector<std::string> directories;
 };
 
@@ -133,9 +135,17 @@ int runOnce(const Arguments& args, const KsCHostConfig& config) {
     }
 
     ItfRunSettings settings;
-    settings.defaultLevel = args.defaultLevel;
+    parseDefaultLevel(args.defaultLevel, settings.defaultLevel);
     settings.disable = args.disable;
     settings.showInternalInfo = args.showInternalInfo;
+    // A suite folder's options hold for every run of it, plain or checked.
+    std::string optionsError;
+    if (!applySuiteOptions(directory, args.directories.empty() ? "" : args.directories.front(),
+                           settings, optionsError))
+        return usageError(optionsError);
+    if (!holdsTestFiles(directory))
+        std::fprintf(stderr, "itf-run: warning: %s holds no test files (*.itf)\n",
+                     lineText(directory).c_str());
     settings.dumpTree = !args.dumpTree.empty();
     settings.treeText = args.dumpTreeText;
     settings.wantListing = args.format == "text" && !args.dumpTreeText;
@@ -218,8 +228,15 @@ int main(int argc, char** argv) {
     CLI::Option* dd = app.add_option("--dd", args.configFile,
                                      "Host configuration (JSON); the embedded default without it");
     app.add_option("--default-level", args.defaultLevel,
-                   "Default operation level: 0 scaled, 1 unscaled, 2 code")
-        ->check(CLI::Range(0, 2));
+                   "Default operation level: 0 or SCALED, 1 or UNSCALED, 2 or CODE")
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                int level = 0;
+                return parseDefaultLevel(text, level)
+                           ? std::string()
+                           : "takes 0, 1, 2, SCALED, UNSCALED or CODE, not " + text;
+            },
+            "LEVEL"));
     app.add_flag("--disable", args.disable, "Switch the ICode test off (the host's option)");
     app.add_flag("--show-internal-info", args.showInternalInfo,
                  "Debug report of internal errors on standard error");
@@ -247,6 +264,9 @@ int main(int argc, char** argv) {
     check->excludes(dumpTree);
     app.add_flag("--update", args.update,
                  "With --check: write the expectation files from the runs instead")
+        ->needs(check);
+    app.add_flag("--list", args.list,
+                 "With --check: print the suites found below the DIRs and run nothing")
         ->needs(check);
     app.add_option("DIR", args.directories,
                    "Folder of the test files (default: current); with --check, suite folders");
@@ -303,7 +323,8 @@ int main(int argc, char** argv) {
     request.suites = args.directories;
     request.update = args.update;
     request.writeTrees = args.dumpTreeText;
-    request.settings.defaultLevel = args.defaultLevel;
+    parseDefaultLevel(args.defaultLevel, request.settings.defaultLevel);
+    request.list = args.list;
     request.settings.disable = args.disable;
     request.settings.showInternalInfo = args.showInternalInfo;
     request.gccDiagnostics = args.diagnostics == "gcc";
