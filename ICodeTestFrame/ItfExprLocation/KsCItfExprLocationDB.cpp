@@ -1,5 +1,8 @@
 #include "ItfExprLocation/KsCItfExprLocationDB.h"
 
+#include <cstdint>
+#include <new>
+
 KsCItfExprLocationDB::~KsCItfExprLocationDB() {
     exit();
 }
@@ -9,23 +12,73 @@ bool KsCItfExprLocationDB::init() {
 }
 
 bool KsCItfExprLocationDB::exit() {
-    for (auto& [key, entry] : entries_)
-        delete entry;
-    decltype(entries_)().swap(entries_);
+    // The newest chunk holds usedInChunk_ entries, every older one a full chunk.
+    std::size_t used = usedInChunk_;
+    while (chunk_) {
+        auto* entries = reinterpret_cast<KsCItfExprLocDbEntry*>(chunk_->entries);
+        for (std::size_t i = 0; i < used; ++i)
+            entries[i].~KsCItfExprLocDbEntry();
+        Chunk* previous = chunk_->previous;
+        itf::release(chunk_);
+        chunk_ = previous;
+        used = kChunkEntries;
+    }
+    usedInChunk_ = kChunkEntries;
+    itf::release(table_);
+    table_ = nullptr;
+    capacity_ = 0;
+    count_ = 0;
     return true;
 }
 
-KsCItfExprLocDbEntry* KsCItfExprLocationDB::demandEntry(KS_ExprLocation* location) {
-    auto found = entries_.find(location);
-    if (found != entries_.end())
-        return found->second;
-    // The map's room first, so that an entry never exists without its place.
-    auto slot = entries_.emplace(location, nullptr).first;
-    try {
-        slot->second = new KsCItfExprLocDbEntry(location);
-    } catch (...) {
-        entries_.erase(slot);
-        throw;
+std::size_t KsCItfExprLocationDB::slotOf(const KS_ExprLocation* location, std::size_t mask) {
+    // Locations are heap objects: the low bits carry no information, the multiplication mixes
+    // the rest into the bits the mask keeps.
+    auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(location));
+    return static_cast<std::size_t>((bits >> 4) * 0x9E3779B97F4A7C15ULL >> 20) & mask;
+}
+
+void KsCItfExprLocationDB::grow() {
+    std::size_t capacity = capacity_ ? capacity_ * 2 : 1024;
+    auto** table =
+        static_cast<KsCItfExprLocDbEntry**>(itf::allocate(capacity * sizeof(KsCItfExprLocDbEntry*)));
+    for (std::size_t i = 0; i < capacity; ++i)
+        table[i] = nullptr;
+    for (std::size_t i = 0; i < capacity_; ++i)
+        if (KsCItfExprLocDbEntry* entry = table_[i]) {
+            std::size_t slot = slotOf(entry->getKey(), capacity - 1);
+            while (table[slot])
+                slot = (slot + 1) & (capacity - 1);
+            table[slot] = entry;
+        }
+    itf::release(table_);
+    table_ = table;
+    capacity_ = capacity;
+}
+
+KsCItfExprLocDbEntry* KsCItfExprLocationDB::newEntry(KS_ExprLocation* location) {
+    if (usedInChunk_ == kChunkEntries) {
+        auto* chunk = static_cast<Chunk*>(itf::allocate(sizeof(Chunk)));
+        chunk->previous = chunk_;
+        chunk_ = chunk;
+        usedInChunk_ = 0;
     }
-    return slot->second;
+    void* place = chunk_->entries + usedInChunk_ * sizeof(KsCItfExprLocDbEntry);
+    ++usedInChunk_;
+    return ::new (place) KsCItfExprLocDbEntry(location);
+}
+
+KsCItfExprLocDbEntry* KsCItfExprLocationDB::demandEntry(KS_ExprLocation* location) {
+    // Room first, so that an entry never exists without its slot.
+    if ((count_ + 1) * 2 > capacity_)
+        grow();
+    std::size_t mask = capacity_ - 1;
+    std::size_t slot = slotOf(location, mask);
+    for (; table_[slot]; slot = (slot + 1) & mask)
+        if (table_[slot]->getKey() == location)
+            return table_[slot];
+    KsCItfExprLocDbEntry* entry = newEntry(location);
+    table_[slot] = entry;
+    ++count_;
+    return entry;
 }

@@ -4,7 +4,7 @@
 
 #include "ItfBase/KsCItfMemory.h"
 
-#include <unordered_map>
+#include <cstddef>
 
 class KS_ExprLocation;
 
@@ -26,18 +26,34 @@ private:
 
 class KsCItfExprLocationDB : public KsCItfObject {
 public:
+    KsCItfExprLocationDB() = default;
+    KsCItfExprLocationDB(const KsCItfExprLocationDB&) = delete;
+    KsCItfExprLocationDB& operator=(const KsCItfExprLocationDB&) = delete;
     virtual ~KsCItfExprLocationDB();
     virtual bool init();
     // Destroys every entry.
     virtual bool exit();
     // The entry of `location`, made with both flags false on first demand. Never null.
     KsCItfExprLocDbEntry* demandEntry(KS_ExprLocation* location);
-    std::size_t size() const { return entries_.size(); }
+    std::size_t size() const { return count_; }
 
 private:
-    // Keyed by the location: an assignment consults it, so a walk would make runs quadratic.
-    std::unordered_map<KS_ExprLocation*, KsCItfExprLocDbEntry*, std::hash<KS_ExprLocation*>,
-                       std::equal_to<KS_ExprLocation*>,
-                       KsCItfAllocator<std::pair<KS_ExprLocation* const, KsCItfExprLocDbEntry*>>>
-        entries_;
+    // Every operation of a run has an entry, and an assignment looks one up: entries stand in
+    // chunks that are released whole, and a flat table of them keyed by the location finds
+    // one with a probe or two, without a node per entry.
+    static constexpr std::size_t kChunkEntries = 4096;
+    struct Chunk {
+        Chunk* previous;
+        alignas(KsCItfExprLocDbEntry) unsigned char entries[kChunkEntries *
+                                                            sizeof(KsCItfExprLocDbEntry)];
+    };
+    KsCItfExprLocDbEntry* newEntry(KS_ExprLocation* location);
+    void grow();
+    static std::size_t slotOf(const KS_ExprLocation* location, std::size_t mask);
+
+    KsCItfExprLocDbEntry** table_ = nullptr; // a power of two slots, at most half of them used
+    std::size_t capacity_ = 0;
+    std::size_t count_ = 0;
+    Chunk* chunk_ = nullptr; // the newest; each points to the one before
+    std::size_t usedInChunk_ = kChunkEntries;
 };
