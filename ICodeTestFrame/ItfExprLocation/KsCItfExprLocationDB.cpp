@@ -32,10 +32,11 @@ bool KsCItfExprLocationDB::exit() {
 }
 
 std::size_t KsCItfExprLocationDB::slotOf(const KS_ExprLocation* location, std::size_t mask) {
-    // Locations are heap objects: the low bits carry no information, the multiplication mixes
-    // the rest into the bits the mask keeps.
+    // Locations are heap objects made one after the other: their addresses, without the bits
+    // alignment leaves zero, keep neighbours in neighbouring slots, so that the entries of a
+    // statement share cache lines; distinct addresses never collide before the table wraps.
     auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(location));
-    return static_cast<std::size_t>((bits >> 4) * 0x9E3779B97F4A7C15ULL >> 20) & mask;
+    return static_cast<std::size_t>(bits >> 4) & mask;
 }
 
 void KsCItfExprLocationDB::grow() {
