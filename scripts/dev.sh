@@ -10,19 +10,25 @@
 #                                 build-mutate/, rebuild and run the tests (scripts/mutate.py ARGS)
 #   scripts/dev.sh bench [ARGS]   install what is missing, build, time itf-run beside gcc and tcc
 #                                 (bench/side_by_side.py ARGS; --quick for a smoke test)
+#   scripts/dev.sh vsix   install what is missing, pack the VS Code extension of editors/vscode
+#                         into build/editors/ (docs/editors.md)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(g++ cmake ninja-build bison re2c libcli11-dev nlohmann-json3-dev
           libgtest-dev libgmock-dev libbenchmark-dev binutils python3
           gcc tcc hyperfine valgrind time clang libclang-rt-14-dev locales
-          chromium)
+          chromium neovim)
 
 install_missing() {
     local missing=()
     for p in "${packages[@]}"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
     done
+    # Node.js and npm by command: a Node.js of another origin brings its own npm, which Debian's
+    # npm package would conflict with.
+    command -v node >/dev/null || missing+=(nodejs)
+    command -v npm >/dev/null || missing+=(npm)
     [ ${#missing[@]} -eq 0 ] && return 0
     echo "installing: ${missing[*]}"
     local sudo=""
@@ -111,8 +117,16 @@ bench)
     shift
     python3 bench/side_by_side.py --build build "$@"
     ;;
+vsix)
+    install_missing
+    tests/editors/npm_ready.sh editors/vscode
+    name=$(node -p "const p = require('./editors/vscode/package.json'); p.name + '-' + p.version")
+    mkdir -p build/editors
+    (cd editors/vscode && node node_modules/@vscode/vsce/vsce package --allow-missing-repository \
+        --skip-license --out "../../build/editors/$name.vsix" </dev/null)
+    ;;
 *)
-    echo "usage: scripts/dev.sh run|test|fuzz|mutate|bench [ARGS]" >&2
+    echo "usage: scripts/dev.sh run|test|fuzz|mutate|bench|vsix [ARGS]" >&2
     exit 2
     ;;
 esac
