@@ -8,6 +8,8 @@
 #   scripts/dev.sh mutate [ARGS] install what is missing, then apply each mutation of
 #                                 tests/mutation/catalogue.json to a scratch copy in
 #                                 build-mutate/, rebuild and run the tests (scripts/mutate.py ARGS)
+#   scripts/dev.sh test-ratio    non-blank lines of tests and of code from the tracked files, per
+#                                 group, and their ratio (scripts/test_ratio.py)
 #   scripts/dev.sh bench [ARGS]   install what is missing, build, time itf-run beside gcc and tcc
 #                                 (bench/side_by_side.py ARGS; --quick for a smoke test)
 #   scripts/dev.sh vsix   install what is missing, pack the VS Code extension of editors/vscode
@@ -111,6 +113,10 @@ mutate)
     shift
     python3 scripts/mutate.py "$@"
     ;;
+test-ratio)
+    shift
+    python3 scripts/test_ratio.py "$@"
+    ;;
 bench)
     install_missing
     build build
@@ -126,7 +132,7 @@ vsix)
         --skip-license --out "../../build/editors/$name.vsix" </dev/null)
     ;;
 *)
-    echo "usage: scripts/dev.sh run|test|fuzz|mutate|bench|vsix [ARGS]" >&2
+    echo "usage: scripts/dev.sh run|test|fuzz|mutate|test-ratio|bench|vsix [ARGS]" >&2
     exit 2
     ;;
 esac
