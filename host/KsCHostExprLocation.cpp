@@ -55,49 +55,48 @@ void KsCHostExprLocation::setOperation(KS_Operation* operation) {
 }
 
 KS_ExprLocation* KsCHostExprLocFactory::createFloatConstant(double value, KsCSrcRef* srcRef) {
-    auto location = std::make_unique<KsCHostExprLocation>(
-        KsCHostExprLocation::Kind::FloatConstant, types_.getDouble(),
-        scalings_.getDefaultFloatScaling(), srcRef);
+    auto* location =
+        store_.newLocation(KsCHostExprLocation::Kind::FloatConstant, types_.getDouble(),
+                           scalings_.getDefaultFloatScaling(), srcRef);
     location->setFloat(value);
-    return store_.add(std::move(location));
+    return location;
 }
 
 KS_ExprLocation* KsCHostExprLocFactory::createIntegerConstant(std::int64_t value,
                                                               KsCSrcRef* srcRef) {
     bool fitsInt = value >= std::numeric_limits<std::int32_t>::min() &&
                    value <= std::numeric_limits<std::int32_t>::max();
-    auto location = std::make_unique<KsCHostExprLocation>(
-        KsCHostExprLocation::Kind::IntegerConstant, fitsInt ? types_.getInt() : types_.getInt64(),
-        scalings_.getDefaultScaling(), srcRef);
+    auto* location = store_.newLocation(KsCHostExprLocation::Kind::IntegerConstant,
+                                        fitsInt ? types_.getInt() : types_.getInt64(),
+                                        scalings_.getDefaultScaling(), srcRef);
     location->setInteger(value);
-    return store_.add(std::move(location));
+    return location;
 }
 
 KS_ExprLocation* KsCHostExprLocFactory::createOperationResult(KS_Operation* operation,
                                                               KsCSrcRef* srcRef) {
-    auto location = std::make_unique<KsCHostExprLocation>(KsCHostExprLocation::Kind::Operation,
-                                                          nullptr, nullptr, srcRef);
+    auto* location =
+        store_.newLocation(KsCHostExprLocation::Kind::Operation, nullptr, nullptr, srcRef);
     location->setOperation(operation);
-    return store_.add(std::move(location));
+    return location;
 }
 
 KS_ExprLocation* KsCHostExprLocFactory::createSymbolAccess(KsCSymbol* symbol, KsCSrcRef* srcRef) {
     const KsCHostSymbolData* data = KsCHostSymbolData::of(symbol);
-    auto location = std::make_unique<KsCHostExprLocation>(KsCHostExprLocation::Kind::Symbol,
-                                                          symbol ? symbol->getDataType() : nullptr,
-                                                          data ? data->scaling() : nullptr, srcRef);
+    auto* location = store_.newLocation(KsCHostExprLocation::Kind::Symbol,
+                                        symbol ? symbol->getDataType() : nullptr,
+                                        data ? data->scaling() : nullptr, srcRef);
     location->setSymbol(symbol);
-    return store_.add(std::move(location));
+    return location;
 }
 
 KS_ExprLocation* KsCHostExprLocFactory::createText(const ZnCXString& text, KsCSrcRef* srcRef) {
-    auto location = std::make_unique<KsCHostExprLocation>(KsCHostExprLocation::Kind::Text, nullptr,
-                                                          nullptr, srcRef);
+    auto* location = store_.newLocation(KsCHostExprLocation::Kind::Text, nullptr, nullptr, srcRef);
     location->setText(text.str());
-    return store_.add(std::move(location));
+    return location;
 }
 
 KS_ExprLocation* KsCHostExprLocFactory::createDataType(KS_DataType* type, KsCSrcRef* srcRef) {
-    return store_.add(std::make_unique<KsCHostExprLocation>(
-        KsCHostExprLocation::Kind::DataType, type, scalings_.getDefaultScaling(), srcRef));
+    return store_.newLocation(KsCHostExprLocation::Kind::DataType, type,
+                              scalings_.getDefaultScaling(), srcRef);
 }

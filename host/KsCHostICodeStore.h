@@ -1,14 +1,13 @@
 // The ICode the code model holds: every operation, expression location, statement, nested
 // statement table and loop operation that its factories and inserters made, each kept in
-// creation order and owned here until the model goes.
+// creation order and owned here until the model goes. They stand in an arena: a run makes
+// millions of them, and the model releases them all at once.
 #pragma once
 
+#include "KsCHostArena.h"
 #include "KsCHostExprLocation.h"
 #include "KsCHostOperation.h"
 #include "KsCHostStatementTable.h"
-
-#include <memory>
-#include <vector>
 
 class KS_HOST_API KsCHostICodeStore {
 public:
@@ -17,12 +16,13 @@ public:
     KsCHostICodeStore(const KsCHostICodeStore&) = delete;
     KsCHostICodeStore& operator=(const KsCHostICodeStore&) = delete;
 
-    template <class T> T* add(std::unique_ptr<T> operation) {
-        T* added = operation.get();
-        operations_.push_back(std::move(operation));
-        return added;
+    // An operation of kind T (an operator, an access, a call) made with `args`.
+    template <class T, class... Args> T* newOperation(Args&&... args) {
+        return operations_.make<T>(std::forward<Args>(args)...);
     }
-    KsCHostExprLocation* add(std::unique_ptr<KsCHostExprLocation> location);
+    template <class... Args> KsCHostExprLocation* newLocation(Args&&... args) {
+        return locations_.make(std::forward<Args>(args)...);
+    }
     // A statement not yet inserted anywhere.
     KsCHostStatement* newStatement(KsCHostStatement::Kind kind, KsCSrcRef* srcRef);
     // A nested table under `parent` (null for none), in the parent's file.
@@ -31,20 +31,18 @@ public:
     KsCHostLoopOperation* newLoop(KsCHostLoopOperation::Kind kind, KS_StatementTable* table,
                                   KsCCvIterContext* context, KsCSrcRef* srcRef);
 
-    const std::vector<std::unique_ptr<KsCHostOperationData>>& operations() const {
-        return operations_;
-    }
-    const std::vector<std::unique_ptr<KsCHostExprLocation>>& locations() const {
-        return locations_;
-    }
-    const std::vector<std::unique_ptr<KsCHostStatement>>& statements() const { return statements_; }
-    const std::vector<std::unique_ptr<KsCHostStatementTable>>& tables() const { return tables_; }
-    const std::vector<std::unique_ptr<KsCHostLoopOperation>>& loops() const { return loops_; }
+    const KsCHostOwnedList<KsCHostOperationData>& operations() const { return operations_; }
+    const KsCHostOwnedList<KsCHostExprLocation>& locations() const { return locations_; }
+    const KsCHostOwnedList<KsCHostStatement>& statements() const { return statements_; }
+    const KsCHostOwnedList<KsCHostStatementTable>& tables() const { return tables_; }
+    const KsCHostOwnedList<KsCHostLoopOperation>& loops() const { return loops_; }
 
 private:
-    std::vector<std::unique_ptr<KsCHostOperationData>> operations_;
-    std::vector<std::unique_ptr<KsCHostExprLocation>> locations_;
-    std::vector<std::unique_ptr<KsCHostStatement>> statements_;
-    std::vector<std::unique_ptr<KsCHostStatementTable>> tables_;
-    std::vector<std::unique_ptr<KsCHostLoopOperation>> loops_;
+    // Declared first, destroyed last: the lists destroy their objects, then the arena goes.
+    KsCHostArena arena_;
+    KsCHostOwnedList<KsCHostOperationData> operations_{arena_};
+    KsCHostOwnedList<KsCHostExprLocation> locations_{arena_};
+    KsCHostOwnedList<KsCHostStatement> statements_{arena_};
+    KsCHostOwnedList<KsCHostStatementTable> tables_{arena_};
+    KsCHostOwnedList<KsCHostLoopOperation> loops_{arena_};
 };

@@ -16,9 +16,9 @@ KS_Operation* KsCHostOpBaseFactory::make(KsEHostOpLevel level, KS_OpOperator* op
                                          std::vector<KS_ExprLocation*> operands, KS_DataType* type,
                                          KS_Scaling* scaling, KS_Range* range, unsigned flags,
                                          KsCSrcRef* srcRef) {
-    return store_.add(std::make_unique<KsCHostOperation>(KsCHostOperationData::Kind::Operator, op,
-                                                         std::move(operands), type, scaling, range,
-                                                         flags, level, srcRef));
+    return store_.newOperation<KsCHostOperation>(KsCHostOperationData::Kind::Operator, op,
+                                                 std::move(operands), type, scaling, range, flags,
+                                                 level, srcRef);
 }
 
 KS_Operation* KsCHostOpBaseFactory::createScaledLevelUnary(KS_OpOperator* op,
@@ -124,8 +124,8 @@ KsCHostAccess* KsCHostAccessMaker::symbolAccess(KsEHostAccessForm form, KsCSymbo
         type = hostType->element();
         scaling = elementScaling(scaling, element);
     }
-    return store_.add(
-        std::make_unique<KsCHostAccess>(form, symbol, std::move(operands), type, scaling, srcRef));
+    return store_.newOperation<KsCHostAccess>(form, symbol, std::move(operands), type, scaling,
+                                              srcRef);
 }
 
 KsCHostAccess* KsCHostAccessMaker::pointerAccess(KsEHostAccessForm form, KS_ExprLocation* operand,
@@ -137,8 +137,8 @@ KsCHostAccess* KsCHostAccessMaker::pointerAccess(KsEHostAccessForm form, KS_Expr
         type = types_.pointerTo(operandType);
     else if (operandType && operandType->isPointer())
         type = operandType->element();
-    return store_.add(std::make_unique<KsCHostAccess>(
-        form, nullptr, std::vector<KS_ExprLocation*>{operand}, type, scaling, srcRef));
+    return store_.newOperation<KsCHostAccess>(form, nullptr, std::vector<KS_ExprLocation*>{operand},
+                                              type, scaling, srcRef);
 }
 
 KS_QualifiedSymbolOp* KsCHostQSOBaseFactory::createScalar(KsCSymbol* symbol, KsCSrcRef* srcRef) {
@@ -180,10 +180,10 @@ bool KsCHostQSOVectorSliceFactory::createVectorSlice(KsCSymbol* vector, KsCCvIte
 
 KS_Operation* KsCHostStdCFunctionCallFactory::callSizeOf(KS_ExprLocation* operand,
                                                          KsCSrcRef* srcRef) {
-    return store_.add(std::make_unique<KsCHostOperation>(
+    return store_.newOperation<KsCHostOperation>(
         KsCHostOperationData::Kind::SizeOf, nullptr, std::vector<KS_ExprLocation*>{operand},
         types_.getIntRepresentation(false), scalings_.getDefaultScaling(), nullptr, 0,
-        KsEHostOpLevel::None, srcRef));
+        KsEHostOpLevel::None, srcRef);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -222,9 +222,9 @@ KS_Operation* insertCall(KS_ICodeFactoryContainer* container, const CallRequest&
                              r.types ? r.types[i] : nullptr, r.scalings ? r.scalings[i] : nullptr,
                              r.names ? r.names[i].str() : std::string()});
     const KsCHostSymbolData* data = KsCHostSymbolData::of(r.function);
-    KsCHostCall* call = model->icode().add(std::make_unique<KsCHostCall>(
+    KsCHostCall* call = model->icode().newOperation<KsCHostCall>(
         r.function, r.macro, std::move(arguments), r.function->getDataType(),
-        data ? data->scaling() : nullptr, r.range, r.level, r.srcRef));
+        data ? data->scaling() : nullptr, r.range, r.level, r.srcRef);
     if (tail) {
         KsCHostStatement* statement =
             model->icode().newStatement(KsCHostStatement::Kind::Expression, r.srcRef);

@@ -251,7 +251,7 @@ TEST_F(KsCHostOperationTest, EachKindOfLocationAnswersWhatItIs) {
     const auto& all = model.icode().locations();
     ASSERT_GE(all.size(), std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i)
-        EXPECT_EQ(all[all.size() - std::size(cases) + i].get(), cases[i].location);
+        EXPECT_EQ(all[all.size() - std::size(cases) + i], cases[i].location);
 }
 
 TEST_F(KsCHostOperationTest, ALocationsTypeAndScalingCanBeChanged) {

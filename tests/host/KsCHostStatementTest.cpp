@@ -115,7 +115,7 @@ TEST_F(KsCHostStatementTest, ACodeBlockIsNestedInItsParentAndItsFile) {
     EXPECT_EQ(statement(s).kind(), KsCHostStatement::Kind::Block);
     ASSERT_EQ(statement(s).tables().size(), 1u);
     EXPECT_EQ(statement(s).tables()[0], block);
-    EXPECT_EQ(model.icode().tables().back().get(), block);
+    EXPECT_EQ(model.icode().tables().back(), block);
 }
 
 TEST_F(KsCHostStatementTest, AnIfMakesItsBranchesUnderTheTailsTable) {
