@@ -2,6 +2,7 @@
 
 #include "ItfAdditionalInfo/KsCItfAdditionalInfoEvaluator.h"
 #include "ItfAdditionalInfo/KsCItfSymbolInfo.h"
+#include "ItfBase/KsCItfRoom.h"
 #include "ItfDataType/KsCItfSymbolDbObjVisitor.h"
 #include "ItfFunctionServer/KsCItfFunctionDeclaration.h"
 #include "ItfHostInterface/KS_CodeModel.h"
@@ -89,8 +90,7 @@ bool KsCItfFunctionServer::exit() {
 }
 
 bool KsCItfFunctionServer::declareFunction(const ZnCXString& name, KS_DataType* type,
-                                           KsCIcFileId* file,
-                                           KsCItfAdditionalInfo_SmbInfo* smbInfo,
+                                           KsCIcFileId* file, KsCItfAdditionalInfo_SmbInfo* smbInfo,
                                            const KsCItfSrcRef* position, KsCParamSymbol*& symbol,
                                            bool& created) {
     return declareOrDefine(name, type, file, smbInfo, position, false, symbol, created);
@@ -119,14 +119,14 @@ KsCItfFunctionDeclaration* KsCItfFunctionServer::find(const ZnCXString& name, Ks
 }
 
 bool KsCItfFunctionServer::declareOrDefine(const ZnCXString& name, KS_DataType* type,
-                                           KsCIcFileId* file,
-                                           KsCItfAdditionalInfo_SmbInfo* smbInfo,
+                                           KsCIcFileId* file, KsCItfAdditionalInfo_SmbInfo* smbInfo,
                                            const KsCItfSrcRef* position, bool definition,
                                            KsCParamSymbol*& symbol, bool& created) {
     symbol = nullptr;
     created = false;
     KsCItfSymbolInfo info;
-    if (!evaluator_->evaluateSymbolInfo(smbInfo, KsCItfAdditionalInfoEvaluator::SHAPE_SCALAR, 1, 1, &info))
+    if (!evaluator_->evaluateSymbolInfo(smbInfo, KsCItfAdditionalInfoEvaluator::SHAPE_SCALAR, 1, 1,
+                                        &info))
         return false;
 
     KsCFcnClassId* fcnClass = info.isFcnClassDefined()          ? info.getFcnClass()
@@ -157,9 +157,9 @@ bool KsCItfFunctionServer::declareOrDefine(const ZnCXString& name, KS_DataType* 
     if (!createFunction(name, type, file, info, definition, position, made))
         return false;
     // Room first, so that the table never misses a function the host made.
-    declarations_.reserve(declarations_.size() + 1);
+    itfRoomForOneMore(declarations_);
     auto& positions = byName_[name.str()];
-    positions.reserve(positions.size() + 1);
+    itfRoomForOneMore(positions);
     auto* declaration = new KsCItfFunctionDeclaration(made, name, isStatic ? file : nullptr);
     if (definition)
         declaration->setDefined();
@@ -198,7 +198,8 @@ bool KsCItfFunctionServer::createFunction(const ZnCXString& name, KS_DataType* t
             scaling = info.getScaling();
         }
     } else {
-        scaling = isVoid ? scaleServer_->getDefaultVoidScaling() : scaleServer_->getDefaultScaling();
+        scaling =
+            isVoid ? scaleServer_->getDefaultVoidScaling() : scaleServer_->getDefaultScaling();
     }
     unsigned flags = info.isFlagsDefined() ? info.getFlags() : kDefaultFlags;
 
@@ -206,10 +207,10 @@ bool KsCItfFunctionServer::createFunction(const ZnCXString& name, KS_DataType* t
     KsCIcFileId* targetFile = file;
     if (classFile) {
         if (definition && classFile != file) {
-            messages_->reportTraversalError(
-                position, "Module in function class (" + baseNameOf(classFile) +
-                              ") does not match module of function in file (" + baseNameOf(file) +
-                              ")");
+            messages_->reportTraversalError(position,
+                                            "Module in function class (" + baseNameOf(classFile) +
+                                                ") does not match module of function in file (" +
+                                                baseNameOf(file) + ")");
             return false;
         }
         targetFile = classFile;
@@ -261,8 +262,8 @@ bool KsCItfFunctionServer::takeModelFunction(const ZnCXString& name, KS_DataType
         return false;
     }
     if (info.isAnyDefined())
-        messages_->reportWarning(position,
-                                 "SMB_INFO is not supported for model functions. It is ignored here.");
+        messages_->reportWarning(
+            position, "SMB_INFO is not supported for model functions. It is ignored here.");
 
     KsCItfSymbolDbObjVisitor visitor;
     KS_SymbolDB::forallObjNamed(name, visitor);
@@ -288,8 +289,7 @@ bool KsCItfFunctionServer::takeModelFunction(const ZnCXString& name, KS_DataType
     if (modelFile != file) {
         messages_->reportTraversalError(
             position, "Module of function in model (" + baseNameOf(modelFile) +
-                          ") does not match module of function in file (" + baseNameOf(file) +
-                          ")");
+                          ") does not match module of function in file (" + baseNameOf(file) + ")");
         return false;
     }
     if (model->getNrOfParameters() != 0) {

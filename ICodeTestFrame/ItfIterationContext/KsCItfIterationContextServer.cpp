@@ -1,5 +1,6 @@
 #include "ItfIterationContext/KsCItfIterationContextServer.h"
 
+#include "ItfBase/KsCItfRoom.h"
 #include "ItfHostInterface/KS_Dump.h"
 #include "ItfHostInterface/KS_IterContext.h"
 #include "ItfIterationContext/KsCItfIterationContext.h"
@@ -70,7 +71,7 @@ bool KsCItfIterationContextServer::define(const ZnCXString& name, int startIndex
         return false;
     }
     // Reserve first, so that a failing allocation leaves neither table half changed.
-    contexts_.reserve(contexts_.size() + 1);
+    itfRoomForOneMore(contexts_);
     auto* context = new KsCItfIterationContext(name, startIndex, endIndex);
     try {
         byName_.emplace(name.str(), context);

@@ -529,6 +529,10 @@ bool KsCItfVariableServer::lookupVariable(const ZnCXString& name, KS_StatementTa
                 return true;
             }
     }
+    if (auto known = globals_.find(name.str()); known != globals_.end()) {
+        symbol = known->second;
+        return true;
+    }
     KsCItfSymbolDbObjVisitor visitor;
     KS_SymbolDB::forallObjNamed(name, visitor);
     for (KsCSymbol* candidate : visitor.symbols()) {
@@ -537,6 +541,7 @@ bool KsCItfVariableServer::lookupVariable(const ZnCXString& name, KS_StatementTa
         KsCSmbClass* smbClass = varClass ? varClass->getVarClass() : nullptr;
         if (smbClass && smbClass->isScopeGlobal() && !smbClass->isStorageStatic() &&
             found->getName() == name) {
+            globals_.emplace(name.str(), found);
             symbol = found;
             return true;
         }

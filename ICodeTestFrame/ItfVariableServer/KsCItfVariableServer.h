@@ -6,6 +6,8 @@
 #include "ItfBase/KsCItfMemory.h"
 #include "ItfHostInterface/ZnCXString.h"
 
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 class KS_VariableSymbolServer;
@@ -103,8 +105,8 @@ public:
     bool lookupVariable(const ZnCXString& name, KS_StatementTable* table,
                         const KsCItfSrcRef* position, KsCUnparamSymbol*& symbol);
     // The leaf component that the names reach from the variable named first.
-    bool lookupComponent(const Names& names, KS_StatementTable* table,
-                         const KsCItfSrcRef* position, KsCUnparamSymbol*& symbol);
+    bool lookupComponent(const Names& names, KS_StatementTable* table, const KsCItfSrcRef* position,
+                         KsCUnparamSymbol*& symbol);
 
     // The data dictionary variable of that name as a host symbol.
     bool createDataDictionaryVariable(const ZnCXString& name, const KsCItfSrcRef* position,
@@ -134,4 +136,11 @@ private:
     KsCItfAdditionalInfoEvaluator* evaluator_ = nullptr;
     KS_MacroSymbolServer* macroSymbolServer_ = nullptr;
     KS_ICodeFactoryContainer* container_ = nullptr;
+    // The global found for each name looked up: the symbol database visits every symbol of a
+    // name, locals of every function included, and symbols are neither removed nor reordered
+    // during a run, so the first global of a name stays the first.
+    std::unordered_map<std::string, KsCUnparamSymbol*, std::hash<std::string>,
+                       std::equal_to<std::string>,
+                       KsCItfAllocator<std::pair<const std::string, KsCUnparamSymbol*>>>
+        globals_;
 };
