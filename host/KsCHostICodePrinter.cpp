@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <iterator>
@@ -129,6 +130,45 @@ const KsCHostFile* homeElsewhere(const KsCHostSymbolData& symbol, const KsCHostS
 // ---------------------------------------------------------------------------------------------
 // JSON
 
+// The text a writer has not handed on yet. A report writes tens of millions of short pieces,
+// so a piece is copied straight into room kept ahead instead of through the string's checks.
+class JsonText {
+public:
+    JsonText() : room_(kInitialRoom) {}
+    void append(const char* text, std::size_t size) {
+        if (size_ + size > room_.size())
+            room_.resize(std::max(2 * room_.size(), size_ + size));
+        std::memcpy(room_.data() + size_, text, size);
+        size_ += size;
+    }
+    JsonText& operator+=(std::string_view text) {
+        append(text.data(), text.size());
+        return *this;
+    }
+    JsonText& operator+=(char c) {
+        if (size_ == room_.size())
+            room_.resize(2 * room_.size());
+        room_[size_++] = c;
+        return *this;
+    }
+    // `count` copies of `c`.
+    void fill(std::size_t count, char c) {
+        if (size_ + count > room_.size())
+            room_.resize(std::max(2 * room_.size(), size_ + count));
+        std::memset(room_.data() + size_, c, count);
+        size_ += count;
+    }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    void clear() { size_ = 0; }
+    std::string_view view() const { return {room_.data(), size_}; }
+
+private:
+    static constexpr std::size_t kInitialRoom = 1 << 17;
+    std::vector<char> room_;
+    std::size_t size_ = 0;
+};
+
 // Writes JSON as the report shows it: two spaces of indentation per level, one member or
 // element per line, "{}" and "[]" for empty containers. The text goes out in pieces through the
 // flush function, so a large model never stands in memory as one string.
@@ -144,7 +184,7 @@ public:
 
     void finish() {
         if (!out_.empty())
-            flush_(out_);
+            flush_(out_.view());
         out_.clear();
     }
 
@@ -168,7 +208,7 @@ public:
     }
     void boolean(bool value) {
         element();
-        out_ += value ? "true" : "false";
+        out_ += value ? std::string_view("true") : std::string_view("false");
     }
     void string(std::string_view text) {
         element();
@@ -177,12 +217,14 @@ public:
     void integer(std::int64_t value) {
         element();
         char buffer[24];
-        out_.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+        out_ += std::string_view(buffer,
+                                 std::to_chars(buffer, buffer + sizeof buffer, value).ptr - buffer);
     }
     void unsignedInteger(std::uint64_t value) {
         element();
         char buffer[24];
-        out_.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+        out_ += std::string_view(buffer,
+                                 std::to_chars(buffer, buffer + sizeof buffer, value).ptr - buffer);
     }
     // A value written as its shortest text: an integer when it has no fraction. A negative
     // zero is written as the floating "-0.0", since "-0" reads back as the integer 0.
@@ -203,11 +245,12 @@ public:
             // Integers beyond 64 bits read as floating values.
             std::int64_t asSigned = 0;
             std::uint64_t asUnsigned = 0;
-            bool fits = text[0] == '-'
-                            ? std::from_chars(text.data(), text.data() + text.size(), asSigned).ec ==
-                                  std::errc()
-                            : std::from_chars(text.data(), text.data() + text.size(), asUnsigned)
-                                      .ec == std::errc();
+            bool fits =
+                text[0] == '-'
+                    ? std::from_chars(text.data(), text.data() + text.size(), asSigned).ec ==
+                          std::errc()
+                    : std::from_chars(text.data(), text.data() + text.size(), asUnsigned).ec ==
+                          std::errc();
             if (fits)
                 out_ += text;
             else
@@ -255,24 +298,20 @@ private:
             return;
         bool flat = isFlat();
         if (hasElements_.back())
-            out_ += flat ? ", " : ",";
+            out_ += flat ? std::string_view(", ") : std::string_view(",");
         hasElements_.back() = true;
         if (!flat)
             newLine(indent_ + 2 * static_cast<int>(hasElements_.size()));
     }
     // A line break and the indentation of the next line, in one append.
     void newLine(int indent) {
-        static const std::string blanks = "\n" + std::string(4096, ' ');
-        auto count = static_cast<std::size_t>(indent) + 1;
-        if (count <= blanks.size())
-            out_.append(blanks, 0, count);
-        else
-            out_.append(1, '\n').append(count - 1, ' ');
+        out_ += '\n';
+        out_.fill(static_cast<std::size_t>(indent), ' ');
     }
 
     // Floating values in the same shortest form as the JSON library's own output, which the
     // report has always shown.
-    void floating(double value) { out_ += nlohmann::json(value).dump(); }
+    void floating(double value) { out_ += std::string_view(nlohmann::json(value).dump()); }
     // JSON has no number for an infinity or a NaN: it is written as the string the listing
     // shows ("inf", "-inf", "nan", "-nan"), so that neither view loses it or its sign.
     void nonFinite(double value) {
@@ -340,7 +379,7 @@ private:
     static constexpr std::size_t kIndentedLevels = 100;
     const Flush& flush_;
     int indent_;
-    std::string out_;
+    JsonText out_;
     std::vector<char> hasElements_; // per open container: whether it has an element yet
     bool afterKey_ = false;
 };
@@ -1080,8 +1119,8 @@ private:
 };
 
 // Every function has a body; it holds the function's symbols in the function's own file only.
-void jsonFunction(JsonWriter& w, const KsCHostCodeModel& model,
-                  const KsCHostParamSymbol& function, const KsCHostSymbolTable& table) {
+void jsonFunction(JsonWriter& w, const KsCHostCodeModel& model, const KsCHostParamSymbol& function,
+                  const KsCHostSymbolTable& table) {
     w.beginObject();
     jsonMemberMembers(w, function, table);
     if (function.externClassSet()) {
@@ -1224,6 +1263,12 @@ class ExpressionWriter {
 public:
     ExpressionWriter(const KsCHostCodeModel& model, std::vector<std::string>& notes)
         : model_(model), notes_(notes) {}
+
+    // The note of one operation alone, without writing its operands.
+    void noteOn(const KsCHostExprLocation& location) {
+        if (location.kind() == KsCHostExprLocation::Kind::Operation && location.hostOperation())
+            note(location);
+    }
 
     void write(std::string& out, const KS_ExprLocation* location) {
         tasks_.push_back(task(Task::Op::Write, location));
@@ -1572,12 +1617,14 @@ private:
         notes_.push_back(std::move(note));
     }
 
+public:
     static std::string rangeText(const KsCHostRange& range) {
         if (range.isPointerRange())
             return "range pointer";
         return "range [" + limitText(range.lower()) + ", " + limitText(range.upper()) + "]";
     }
 
+private:
     // " type T scaling S" for what changed since the location was made; empty when nothing.
     static std::string changes(const KsCHostExprLocation& location) {
         std::string text;
@@ -1934,5 +1981,44 @@ void KsCHostICodePrinter::writeJson(const KsCHostCodeModel& model, int indent,
 std::string KsCHostICodePrinter::json(const KsCHostCodeModel& model) {
     std::string text;
     writeJson(model, 0, [&text](std::string_view piece) { text += piece; });
+    return text;
+}
+
+std::string KsCHostICodePrinter::symbolDeclaration(const KsCHostSymbolData& symbol) {
+    return declaration(symbol.hostType(), symbol.name());
+}
+
+std::string KsCHostICodePrinter::symbolRecord(const KsCHostSymbolData& symbol) {
+    // The comment as the listing writes it, "  /* TEXT */", without its delimiters.
+    std::string text = comment(symbol);
+    constexpr std::string_view kOpen = "  /* ", kClose = " */";
+    return text.substr(kOpen.size(), text.size() - kOpen.size() - kClose.size());
+}
+
+std::string KsCHostICodePrinter::operationNote(const KsCHostCodeModel& model,
+                                               const KS_ExprLocation* location) {
+    const KsCHostExprLocation* host = KsCHostExprLocation::of(location);
+    if (!host)
+        return {};
+    std::vector<std::string> notes;
+    ExpressionWriter(model, notes).noteOn(*host);
+    return notes.empty() ? std::string() : notes.front();
+}
+
+std::string KsCHostICodePrinter::locationValues(const KS_ExprLocation* location) {
+    const KsCHostExprLocation* host = KsCHostExprLocation::of(location);
+    if (!host)
+        return {};
+    std::string text =
+        "type " + typeText(host->getDataType()) + ", scaling " + scalingText(host->getScaling());
+    const KsCHostOperationData* operation = host->hostOperation();
+    if (!operation)
+        return text;
+    if (auto* range = dynamic_cast<const KsCHostRange*>(operation->range()))
+        text += ", " + ExpressionWriter::rangeText(*range);
+    else if (operation->kind() == KsCHostOperationData::Kind::Operator)
+        text += ", no range";
+    if (operation->flags() != 0)
+        text += ", flags " + hex(operation->flags());
     return text;
 }

@@ -69,6 +69,7 @@ def install(build, prefix):
     libdir = prefix / cache_value(build, "CMAKE_INSTALL_LIBDIR")
     expected = [
         prefix / "bin/itf-run",
+        prefix / "bin/itf-lsp",
         libdir / "libICodeTestFrame.so",
         libdir / "libItfHost.so",
         prefix / "include/ICodeTestFrame/KsCItfExport.h",
@@ -84,21 +85,23 @@ def install(build, prefix):
     missing = [str(path.relative_to(prefix)) for path in expected if not path.is_file()]
     if missing:
         fail(f"not installed: {', '.join(missing)}")
-    itf_run = prefix / "bin/itf-run"
     # The build tree still exists, so a run path into it would work as well: the libraries must
     # resolve to the installed ones.
-    linked = run(["ldd", itf_run], env=clean_env()).stdout
-    found = {}
-    for line in linked.splitlines():
-        name, _, rest = line.strip().partition(" => ")
-        if rest:
-            found[name] = pathlib.Path(rest.rsplit(" (", 1)[0]).resolve()
-    for library in ("libICodeTestFrame.so", "libItfHost.so"):
-        if found.get(library) != (libdir / library).resolve():
-            fail(f"installed itf-run takes {library} from {found.get(library)}:\n{linked}")
-    version = run([itf_run, "--version"], env=clean_env()).stdout
-    if cache_value(build, "CMAKE_PROJECT_VERSION") not in version:
-        fail(f"itf-run --version says {version!r}")
+    for program in ("itf-run", "itf-lsp"):
+        installed = prefix / "bin" / program
+        linked = run(["ldd", installed], env=clean_env()).stdout
+        found = {}
+        for line in linked.splitlines():
+            name, _, rest = line.strip().partition(" => ")
+            if rest:
+                found[name] = pathlib.Path(rest.rsplit(" (", 1)[0]).resolve()
+        for library in ("libICodeTestFrame.so", "libItfHost.so"):
+            if found.get(library) != (libdir / library).resolve():
+                fail(f"installed {program} takes {library} from {found.get(library)}:\n{linked}")
+        version = run([installed, "--version"], env=clean_env()).stdout
+        if cache_value(build, "CMAKE_PROJECT_VERSION") not in version:
+            fail(f"{program} --version says {version!r}")
+    itf_run = prefix / "bin/itf-run"
     return itf_run
 
 

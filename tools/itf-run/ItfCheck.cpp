@@ -23,7 +23,6 @@ constexpr const char* kExpectedFolder = "expected";
 constexpr const char* kMessagesFile = "messages.txt";
 constexpr const char* kListingFile = "icode.txt";
 constexpr const char* kTreeFile = "tree.txt";
-constexpr const char* kHostConfigFile = "host.json";
 
 struct Suite {
     std::string name;   // as the user wrote it: what the output shows
@@ -102,15 +101,9 @@ bool prepare(const ItfCheckRequest& request, std::vector<Suite>& suites, std::FI
 // a tree. Empty, or why the suite cannot run.
 std::string loadSuite(const ItfCheckRequest& request, Suite& suite, ItfRunSettings& settings) {
     std::error_code ec;
-    if (fs::exists(suite.directory / kHostConfigFile, ec)) {
-        // Named as the user named the suite; no run has changed the directory yet.
-        KsCHostConfig config;
-        std::string why;
-        if (!KsCHostConfig::load((fs::path(suite.name) / kHostConfigFile).string(), config, why))
-            return why;
-        suite.config = std::move(config);
-    }
     std::string why;
+    if (!loadSuiteHost(suite.directory, suite.name, suite.config, why))
+        return why;
     if (!applySuiteOptions(suite.directory, suite.name, settings, why))
         return why;
     suite.tree = (request.update && request.writeTrees) ||

@@ -11,7 +11,6 @@ namespace {
 
 using Byte = unsigned char;
 
-// Characters of the tokens the scanner accepts outside literals; each moves the column by one.
 bool isTokenCharacter(Byte c) {
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')
         return true;
@@ -19,8 +18,6 @@ bool isTokenCharacter(Byte c) {
            std::string_view::npos;
 }
 
-// The end of the character or string literal opened by the quote at `at`, or `at` when no
-// complete literal follows: the scanner then ignores the quote.
 std::size_t literalEnd(const std::string& text, std::size_t at) {
     const Byte quote = static_cast<Byte>(text[at]);
     std::size_t count = 0;
@@ -145,6 +142,28 @@ std::string displayLine(std::string_view line, std::size_t target, std::size_t& 
 
 } // namespace
 
+std::string itfModuleText(std::string_view text) {
+    std::string content;
+    content.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
+            content += text[i];
+    return content;
+}
+
+bool itfIsTokenCharacter(unsigned char c) {
+    return isTokenCharacter(c);
+}
+
+std::size_t itfLiteralEnd(const std::string& text, std::size_t at) {
+    return literalEnd(text, at);
+}
+
+void itfCountColumns(const std::string& content,
+                     const std::function<void(std::size_t, long long, long long)>& visit) {
+    walk(content, ItfCountState{}, content.size(), visit, [](const ItfCountState&) {});
+}
+
 std::size_t itfColumnOffset(const std::vector<ItfCountState>& lines, const std::string& content,
                             long long line, long long column) {
     if (line < 1 || static_cast<std::size_t>(line) > lines.size())
@@ -180,11 +199,7 @@ const ItfSourceCaret::File* ItfSourceCaret::file(const std::string& fileName) {
     if (!in || in.bad())
         return nullptr;
     // The module reads CR LF as LF; so do its lines and columns.
-    std::string text = read.str();
-    made.content.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
-            made.content += text[i];
+    made.content = itfModuleText(read.str());
     made.lines = itfLineStarts(made.content);
     made.readable = true;
     return &made;

@@ -9,8 +9,10 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Where the count stands at a byte: the line, the column, and whether a comment or a literal
@@ -22,6 +24,20 @@ struct ItfCountState {
     bool inComment = false;
     std::size_t literalEnd = 0; // 0: no literal open
 };
+
+// The text as the module reads it: CR LF as LF.
+std::string itfModuleText(std::string_view text);
+// Whether the scanner takes `c` into a token outside literals; each such character moves the
+// column by one.
+bool itfIsTokenCharacter(unsigned char c);
+// The end of the character or string literal opened by the quote at `at`, or `at` when no
+// complete literal follows: the scanner then ignores the quote.
+std::size_t itfLiteralEnd(const std::string& text, std::size_t at);
+// Counts the whole of `content` as the scanner does and calls `visit(offset, line, column)` for
+// every character that moves the column, with the column after it. Tools that place their own
+// marks (an editor's ranges) count exactly as the caret does.
+void itfCountColumns(const std::string& content,
+                     const std::function<void(std::size_t, long long, long long)>& visit);
 
 // The state at the start of every line of `content`, line 1 first.
 std::vector<ItfCountState> itfLineStarts(const std::string& content);

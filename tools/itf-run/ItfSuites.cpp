@@ -13,6 +13,7 @@ namespace {
 
 constexpr const char* kExpectedFolder = "expected";
 constexpr const char* kOptionsFile = "options";
+constexpr const char* kHostConfigFile = "host.json";
 
 // Whether `folder` is a suite; its subfolders that are to be searched go to `below`.
 bool isSuite(const fs::path& folder, std::vector<fs::path>& below, std::error_code& ec) {
@@ -85,6 +86,26 @@ bool parseDefaultLevel(const std::string& text, int& level) {
             return true;
         }
     return false;
+}
+
+bool loadSuiteHost(const fs::path& folder, const std::string& shown,
+                   std::optional<KsCHostConfig>& config, std::string& error) {
+    config.reset();
+    std::error_code ec;
+    fs::path file = folder / kHostConfigFile;
+    if (!fs::exists(file, ec))
+        return true;
+    KsCHostConfig loaded;
+    if (!KsCHostConfig::load(file.string(), loaded, error)) {
+        // The loader's line begins with the file it read; the user knows it by `shown`.
+        std::string read = lineText(file.string());
+        if (error.compare(0, read.size(), read) == 0)
+            error =
+                lineText((fs::path(shown) / kHostConfigFile).string()) + error.substr(read.size());
+        return false;
+    }
+    config = std::move(loaded);
+    return true;
 }
 
 bool applySuiteOptions(const fs::path& folder, const std::string& shown, ItfRunSettings& settings,

@@ -5,6 +5,7 @@
 #include "ItfRunSession.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,12 @@ bool findSuites(const std::string& root, std::vector<std::string>& suites, std::
 
 // "0", "1", "2" or "SCALED", "UNSCALED", "CODE": the host option's default operation level.
 bool parseDefaultLevel(const std::string& text, int& level);
+
+// The host of a suite folder: its `host.json` when it holds one, loaded into `config`; left
+// empty when it holds none. `shown` is the folder as the user named it, so that a refused
+// configuration is reported as `shown/host.json: ...`.
+bool loadSuiteHost(const std::filesystem::path& folder, const std::string& shown,
+                   std::optional<KsCHostConfig>& config, std::string& error);
 
 // Applies the suite's `options` file, if `folder` holds one, to `settings`: one line of itf-run
 // options among --default-level LEVEL (or =LEVEL), --disable and --show-internal-info. `shown`

@@ -1,0 +1,202 @@
+#include "ItfLspIndex.h"
+
+#include "KsCHostCodeModel.h"
+#include "KsCHostConfig.h"
+#include "KsCHostICodePrinter.h"
+#include "KsCHostSrcRefServer.h"
+#include "KsCHostSymbol.h"
+
+#include <charconv>
+
+namespace {
+
+bool readAfter(std::string_view& text, std::string_view label, long long& value) {
+    if (text.substr(0, label.size()) != label)
+        return false;
+    text.remove_prefix(label.size());
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc())
+        return false;
+    text.remove_prefix(static_cast<std::size_t>(end - text.data()));
+    return true;
+}
+
+bool placeOf(KsCSrcRef* srcRef, ItfLspPlace& place) {
+    auto* host = dynamic_cast<KsCHostSrcRef*>(srcRef);
+    return host && itfLspParseCause(host->cause(), place);
+}
+
+ItfLspSymbol::Kind kindOf(KsEHostListingKind kind) {
+    switch (kind) {
+    case KsEHostListingKind::Parameter:
+        return ItfLspSymbol::Kind::Parameter;
+    case KsEHostListingKind::Function:
+        return ItfLspSymbol::Kind::Function;
+    case KsEHostListingKind::Macro:
+    case KsEHostListingKind::ParamMacro:
+        return ItfLspSymbol::Kind::Macro;
+    case KsEHostListingKind::Variable:
+        break;
+    }
+    return ItfLspSymbol::Kind::Variable;
+}
+
+// The token of a declaration's name. The module places a declaration at the token that ends
+// it (the ";" or "," after a variable, the ")" after a parameter, the "}" of a function's body),
+// so the name is the last token of that text before it, bodies skipped.
+int nameToken(const ItfLspSource& source, const ItfLspPlace& place, const std::string& name) {
+    int end = source.tokenAtPlace(place.line, place.column);
+    if (end < 0)
+        return -1;
+    const auto& tokens = source.tokens();
+    for (int i = end; i >= 0; --i) {
+        std::string_view text = source.tokenText(i);
+        if (text == name && tokens[static_cast<std::size_t>(i)].kind == ItfLspTokenKind::Identifier)
+            return i;
+        if (text == "}" && tokens[static_cast<std::size_t>(i)].match >= 0 && i == end)
+            i = tokens[static_cast<std::size_t>(i)].match;
+        else if (i != end && (text == ";" || text == "{" || text == "}"))
+            return -1;
+    }
+    return -1;
+}
+
+template <class Map>
+std::vector<std::size_t> at(const Map& map, const std::string& file, long long line,
+                            long long column) {
+    std::vector<std::size_t> found;
+    auto [first, last] = map.equal_range({file, line, column});
+    for (auto i = first; i != last; ++i)
+        found.push_back(i->second);
+    return found;
+}
+
+} // namespace
+
+bool itfLspParseCause(std::string_view cause, ItfLspPlace& place) {
+    // The file name may hold ", Line " itself: the last one that is followed by the numbers
+    // and the token label is the place's.
+    constexpr std::string_view kModule = "Module ", kLine = ", Line ", kColumn = ", Column ",
+                               kToken = ", Token ";
+    if (cause.substr(0, kModule.size()) != kModule)
+        return false;
+    for (std::size_t at = cause.rfind(kLine); at != std::string_view::npos && at >= kModule.size();
+         at = at == 0 ? std::string_view::npos : cause.rfind(kLine, at - 1)) {
+        std::string_view rest = cause.substr(at);
+        ItfLspPlace found;
+        if (!readAfter(rest, kLine, found.line) || !readAfter(rest, kColumn, found.column) ||
+            rest.substr(0, kToken.size()) != kToken)
+            continue;
+        found.module = std::string(cause.substr(kModule.size(), at - kModule.size()));
+        found.token = std::string(rest.substr(kToken.size()));
+        place = std::move(found);
+        return true;
+    }
+    return false;
+}
+
+ItfLspHostNames itfLspHostNames(const KsCHostConfig& config) {
+    ItfLspHostNames names;
+    for (const KsCHostClassConfig& c : config.variableClasses)
+        names.variableClasses.push_back(c.name);
+    for (const KsCHostClassConfig& c : config.functionClasses)
+        names.functionClasses.push_back(c.name);
+    for (const auto& [key, name] : config.variableClassKeys)
+        names.variableClassKeys.push_back(key);
+    for (const auto& [key, name] : config.functionClassKeys)
+        names.functionClassKeys.push_back(key);
+    for (const KsCHostScalingConfig& s : config.scalings)
+        names.scalings.push_back(s.key);
+    for (const KsCHostDDObject& o : config.ddObjects)
+        if (o.kind == KsCHostDDObject::Kind::Typedef && !o.type.empty())
+            names.types.push_back(o.name);
+    return names;
+}
+
+void ItfLspRun::index(const KsCHostCodeModel& model) {
+    std::map<const KsCSymbol*, std::size_t> symbolIndex;
+    for (const KsCHostSymbolData* data : model.symbolDB().symbols()) {
+        ItfLspSymbol symbol;
+        symbol.name = data->name();
+        symbol.kind = kindOf(data->listingKind());
+        symbol.placed = placeOf(data->srcRef(), symbol.place);
+        symbol.text = KsCHostICodePrinter::symbolDeclaration(*data) + "\n" +
+                      KsCHostICodePrinter::symbolRecord(*data);
+        symbolIndex[data->symbol()] = symbols.size();
+        if (symbol.placed)
+            symbol.file = fileOf(symbol.place.module);
+        if (auto source = files.find(symbol.file); source != files.end()) {
+            symbol.token = nameToken(*source->second, symbol.place, symbol.name);
+            if (symbol.token >= 0) {
+                const ItfLspToken& token =
+                    source->second->tokens()[static_cast<std::size_t>(symbol.token)];
+                symbolPlaces_.emplace(Key{symbol.file, token.line, token.column}, symbols.size());
+            }
+        }
+        symbols.push_back(std::move(symbol));
+    }
+    auto addUse = [&](const KsCSymbol* symbol, KsCSrcRef* srcRef) {
+        auto found = symbolIndex.find(symbol);
+        ItfLspUse use;
+        if (found == symbolIndex.end() || !placeOf(srcRef, use.place))
+            return;
+        use.symbol = found->second;
+        usePlaces_.emplace(keyOf(use.place), uses.size());
+        uses.push_back(std::move(use));
+    };
+    // The store hands its objects out as owning or plain pointers; `*entry` reads both.
+    for (const auto& entry : model.icode().locations()) {
+        const KsCHostExprLocation& location = *entry;
+        if (location.kind() == KsCHostExprLocation::Kind::Symbol) {
+            addUse(location.getSymbol(), location.srcRef());
+            continue;
+        }
+        if (location.kind() != KsCHostExprLocation::Kind::Operation)
+            continue;
+        ItfLspOperation operation;
+        const KsCHostOperationData* data = location.hostOperation();
+        if (auto* call = dynamic_cast<const KsCHostCall*>(data))
+            addUse(call->function(), location.srcRef());
+        else if (auto* access = dynamic_cast<const KsCHostAccess*>(data);
+                 access && access->symbol())
+            addUse(access->symbol(), location.srcRef());
+        std::string note = KsCHostICodePrinter::operationNote(model, &location);
+        if (note.empty() || !placeOf(location.srcRef(), operation.place))
+            continue;
+        operation.note = note;
+        operation.values = KsCHostICodePrinter::locationValues(&location);
+        operationPlaces_.emplace(keyOf(operation.place), operations.size());
+        operations.push_back(std::move(operation));
+    }
+    for (const auto& context : model.iterContexts().contexts())
+        contexts.push_back(context->name());
+}
+
+std::string ItfLspRun::fileOf(const std::string& module) const {
+    if (files.count(module))
+        return module;
+    // The module names its files by their names without the last four characters.
+    for (const auto& [name, source] : files)
+        if (name.size() == module.size() + 4 && name.compare(0, module.size(), module) == 0)
+            return name;
+    return {};
+}
+
+ItfLspRun::Key ItfLspRun::keyOf(const ItfLspPlace& place) const {
+    return {fileOf(place.module), place.line, place.column};
+}
+
+std::vector<std::size_t> ItfLspRun::symbolsAt(const std::string& file, long long line,
+                                              long long column) const {
+    return at(symbolPlaces_, file, line, column);
+}
+
+std::vector<std::size_t> ItfLspRun::usesAt(const std::string& file, long long line,
+                                           long long column) const {
+    return at(usePlaces_, file, line, column);
+}
+
+std::vector<std::size_t> ItfLspRun::operationsAt(const std::string& file, long long line,
+                                                 long long column) const {
+    return at(operationPlaces_, file, line, column);
+}

@@ -1,0 +1,102 @@
+// What the server keeps of a finished run: the texts it ran over, its messages, and from its
+// code model the symbols, the uses of symbols and the operations, each at the place of the test
+// file that made it. The code model goes with the run; this stays until the next run replaces it.
+#pragma once
+
+#include "ItfLspSource.h"
+#include "KsCHostMessageServer.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class KsCHostCodeModel;
+class KsCHostConfig;
+
+// Where the module says something was made: "Module F, Line L, Column C, Token T".
+struct ItfLspPlace {
+    std::string module;
+    long long line = 0;
+    long long column = 0;
+    std::string token;
+};
+bool itfLspParseCause(std::string_view cause, ItfLspPlace& place);
+
+struct ItfLspSymbol {
+    enum class Kind { Variable, Parameter, Function, Macro };
+    std::string name;
+    Kind kind = Kind::Variable;
+    bool placed = false; // symbols of the host's dictionary and model have no place
+    ItfLspPlace place;
+    // The test file and the token of the declared name; -1 where it was not found.
+    std::string file;
+    int token = -1;
+    std::string text; // the listing's declaration and record
+};
+
+struct ItfLspUse {
+    ItfLspPlace place;
+    std::size_t symbol = 0;
+};
+
+struct ItfLspOperation {
+    // The module places an operation at the token after its last operand, an assignment at
+    // its operator.
+    ItfLspPlace place;
+    std::string note;   // as the listing notes it: "+ SCALED type sint32"
+    std::string values; // the result's type, scaling and range
+};
+
+// Values a host configuration offers to annotations.
+struct ItfLspHostNames {
+    std::vector<std::string> variableClasses;
+    std::vector<std::string> functionClasses;
+    std::vector<std::string> variableClassKeys;
+    std::vector<std::string> functionClassKeys;
+    std::vector<std::string> scalings;
+    std::vector<std::string> types;
+};
+ItfLspHostNames itfLspHostNames(const KsCHostConfig& config);
+
+struct ItfLspRun {
+    std::filesystem::path folder;
+    std::uint64_t generation = 0;
+    // Every test file of the run by name, with the text it was run with.
+    std::map<std::string, std::shared_ptr<const ItfLspSource>> files;
+    // Why the suite could not run (a refused host.json or options file); then nothing else.
+    std::string failure;
+    std::vector<KsCHostMessage> messages;
+    std::vector<ItfLspSymbol> symbols;
+    std::vector<ItfLspUse> uses;
+    std::vector<ItfLspOperation> operations;
+    std::vector<std::string> contexts; // iteration contexts the run made
+    ItfLspHostNames host;
+
+    // Takes what the answers need from the model of the run.
+    void index(const KsCHostCodeModel& model);
+
+    // The test file a place's module names; empty when none.
+    std::string fileOf(const std::string& module) const;
+    // The declarations named by the token at a file's module line and column; the uses of
+    // symbols and the operations placed there.
+    std::vector<std::size_t> symbolsAt(const std::string& file, long long line,
+                                       long long column) const;
+    std::vector<std::size_t> usesAt(const std::string& file, long long line,
+                                    long long column) const;
+    std::vector<std::size_t> operationsAt(const std::string& file, long long line,
+                                          long long column) const;
+
+private:
+    struct Key {
+        std::string file;
+        long long line;
+        long long column;
+        auto operator<=>(const Key&) const = default;
+    };
+    Key keyOf(const ItfLspPlace& place) const;
+    std::multimap<Key, std::size_t> symbolPlaces_, usePlaces_, operationPlaces_;
+};
