@@ -5,11 +5,12 @@
 #                            "//@file NAME" lines the suite harness splits at
 # OUT/seeds/itf-fuzz-config  the default host configuration, the e2e suites' and the fuzzing
 #                            host's, and the documentation's examples
+# OUT/seeds/itf-fuzz-lsp     the client sessions of tests/fuzz/lsp-seeds
 # OUT/regressions/<harness>  tests/fuzz/regressions/<harness>, so that the folder always exists
 cmake_minimum_required(VERSION 3.25)
 
 file(REMOVE_RECURSE ${OUT}/seeds ${OUT}/regressions)
-foreach(harness itf-fuzz-run itf-fuzz-suite itf-fuzz-config)
+foreach(harness itf-fuzz-run itf-fuzz-suite itf-fuzz-config itf-fuzz-lsp)
     file(MAKE_DIRECTORY ${OUT}/seeds/${harness} ${OUT}/regressions/${harness})
     file(GLOB kept ${SOURCE}/tests/fuzz/regressions/${harness}/*)
     if(kept)
@@ -81,3 +82,6 @@ foreach(doc IN LISTS docs)
         math(EXPR index "${index} + 1")
     endforeach()
 endforeach()
+
+file(GLOB sessions ${SOURCE}/tests/fuzz/lsp-seeds/*)
+file(COPY ${sessions} DESTINATION ${OUT}/seeds/itf-fuzz-lsp)
