@@ -118,7 +118,7 @@ def run_tests(build_dir, sanitize):
     steps = [
         [str(build_dir / "itf-tests"), "--gtest_fail_fast", "--gtest_brief=1"],
         ["ctest", "--test-dir", str(build_dir), "-j2", "--stop-on-failure", "-R",
-         r"^(e2e|grammar|module)\."],
+         r"^(e2e|grammar|module|lsp)\."],
         [str(build_dir / "itf-sweep-tests"), "--gtest_fail_fast", "--gtest_brief=1"],
     ]
     for step in steps:
