@@ -313,6 +313,6 @@ if __name__ == "__main__":
         with tempfile.TemporaryDirectory(prefix="itf-lsp-test-") as scratch:
             main(sys.argv[1], sys.argv[2], pathlib.Path(scratch).resolve())
     except (Failure, queue.Empty, subprocess.TimeoutExpired) as failure:
-        print("FAIL:", failure or "no answer in time")
+        print("FAIL:", str(failure) or "no answer in time")
         sys.exit(1)
     print("lsp.protocol: passed")
