@@ -6,13 +6,18 @@
 #include "KsCHostSymbol.h"
 
 #include <limits>
+#include <typeinfo>
 
 KS_ExprLocation::~KS_ExprLocation() = default;
 KsCHostExprLocation::~KsCHostExprLocation() = default;
 KsCHostExprLocFactory::~KsCHostExprLocFactory() = default;
 
 const KsCHostExprLocation* KsCHostExprLocation::of(const KS_ExprLocation* location) {
-    return dynamic_cast<const KsCHostExprLocation*>(location);
+    // The class is final, so its type is told by identity: a report asks this for every
+    // location it writes, and a cast that searches the class hierarchy cost a tenth of it.
+    if (!location || typeid(*location) != typeid(KsCHostExprLocation))
+        return nullptr;
+    return static_cast<const KsCHostExprLocation*>(location);
 }
 
 KS_DataType* KsCHostExprLocation::getDataType() const {

@@ -13,7 +13,7 @@ class KsCHostDataTypeServer;
 class KsCHostScaleServer;
 class KsCHostOperationData;
 
-class KS_HOST_API KsCHostExprLocation : public KS_ExprLocation {
+class KS_HOST_API KsCHostExprLocation final : public KS_ExprLocation {
 public:
     enum class Kind { IntegerConstant, FloatConstant, Symbol, Text, DataType, Operation };
 

@@ -741,7 +741,7 @@ void jsonOperatorHead(JsonWriter& w, const KS_ExprLocation& location,
     else
         w.key("level").string(levelWord(operation.level()));
     jsonTypeAndScaling(w, location);
-    auto* range = dynamic_cast<const KsCHostRange*>(operation.range());
+    auto* range = KsCHostRange::of(operation.range());
     if (range) {
         jsonLimit(w.key("min"), range->lower());
         jsonLimit(w.key("max"), range->upper());
@@ -1594,7 +1594,7 @@ private:
                 note += " name " + a.name;
         }
         note += ")";
-        if (auto* range = dynamic_cast<const KsCHostRange*>(call.range()))
+        if (auto* range = KsCHostRange::of(call.range()))
             note += " " + rangeText(*range);
         notes_.push_back(note + changes(location));
     }
@@ -1607,7 +1607,7 @@ private:
             note += " type " + typeText(location.getDataType());
         if (location.getScaling() != reference.scaling)
             note += " scaling " + scalingText(location.getScaling());
-        auto* range = dynamic_cast<const KsCHostRange*>(operation.range());
+        auto* range = KsCHostRange::of(operation.range());
         if (range && !isTypeRange(*range, location.getDataType()))
             note += " " + rangeText(*range);
         else if (!operation.range() && operation.operands().size() != 3)

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -124,8 +125,15 @@ private:
 
 // A value range; each limit is unset until set, then a signed or unsigned integer or a floating
 // value.
-class KS_HOST_API KsCHostRange : public KS_Range {
+class KS_HOST_API KsCHostRange final : public KS_Range {
 public:
+    // The host range behind an interface pointer; null for none or a foreign object. Told by
+    // the type's identity, which the reports ask for every operation they write.
+    static const KsCHostRange* of(const KS_Range* range) {
+        if (!range || typeid(*range) != typeid(KsCHostRange))
+            return nullptr;
+        return static_cast<const KsCHostRange*>(range);
+    }
     enum class LimitKind { Unset, Integer, Unsigned, Float };
     struct Limit {
         LimitKind kind = LimitKind::Unset;
