@@ -110,7 +110,8 @@ TEST_F(KsCItfMessagesTest, TextLongerThanTheSharedBufferIsCutAtItsEnd) {
     reporter.reportError(nullptr, ZnCXString(longText));
     ASSERT_EQ(messages().size(), 1u);
     const std::string& text = messages()[0].text;
-    EXPECT_EQ(text.size(), std::size_t(KsCCodeGenMessage::MSG_BufferSize - 1));
+    // The host's buffer holds 16 384 bytes, the terminating zero included.
+    EXPECT_EQ(text.size(), 16383u);
     EXPECT_EQ(text.rfind("ICode test frame error: xxx", 0), 0u);
 }
 
