@@ -46,6 +46,8 @@ SCRATCH = ROOT / "build-mutate"
 SOURCE = SCRATCH / "src"
 TARGETS = ["itf-tests", "itf-run", "itf-sweep-tests", "ICodeTestFrame"]
 TEST_TIMEOUT = 900
+# The ctest cases a mutation run takes: the unit tests run as one program before them.
+CTEST_CASES = r"^(e2e|grammar|module|lsp)\."
 
 
 def load(catalogue):
@@ -118,7 +120,7 @@ def run_tests(build_dir, sanitize):
     steps = [
         [str(build_dir / "itf-tests"), "--gtest_fail_fast", "--gtest_brief=1"],
         ["ctest", "--test-dir", str(build_dir), "-j2", "--stop-on-failure", "-R",
-         r"^(e2e|grammar|module|lsp)\."],
+         CTEST_CASES],
         [str(build_dir / "itf-sweep-tests"), "--gtest_fail_fast", "--gtest_brief=1"],
     ]
     for step in steps:
@@ -218,7 +220,7 @@ def run_all_tests(build_dir, sanitize):
                        f"--gtest_output=json:{report}"], report, gtest_failures))
     report = reports / "ctest.xml"
     steps.insert(1, (["ctest", "--test-dir", str(build_dir), "-j2", "-R",
-                      r"^(e2e|grammar|module)\.", "--output-junit", str(report)],
+                      CTEST_CASES, "--output-junit", str(report)],
                      report, ctest_failures))
     failed = set()
     for command, report, read in steps:
