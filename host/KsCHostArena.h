@@ -33,8 +33,8 @@ private:
         // An object larger than a block gets a block of its own, after which the next objects
         // go to a fresh block again.
         std::size_t bytes = size > kBlockSize ? size : kBlockSize;
-        blocks_.push_back(std::unique_ptr<std::byte[]>(
-            new (std::align_val_t(alignof(std::max_align_t))) std::byte[bytes]));
+        // operator new[] aligns for every fundamental type, which is all that the arena serves.
+        blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(bytes));
         used_ = 0;
         if (size > kBlockSize)
             used_ = kBlockSize; // full: the next allocation opens a new block
@@ -57,6 +57,7 @@ public:
     }
 
     template <class U = T, class... Args> U* make(Args&&... args) {
+        static_assert(alignof(U) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
         // The list's room first, so that an object made is always destroyed.
         if (items_.size() == items_.capacity())
             items_.reserve(2 * items_.size() + 16);
