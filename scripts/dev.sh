@@ -10,7 +10,9 @@
 #                                 build-mutate/, rebuild and run the tests (scripts/mutate.py ARGS)
 #   scripts/dev.sh test-ratio    non-blank lines of tests and of code from the tracked files, per
 #                                 group, and their ratio (scripts/test_ratio.py)
-#   scripts/dev.sh bench [ARGS]   install what is missing, build, time itf-run beside gcc and tcc
+#   scripts/dev.sh bench [ARGS]   install what is missing, build, measure itf-run beside gcc and
+#                                 tcc on two suites, its growth at 16 times the input, the
+#                                 large host configuration's cost and the teardown's share
 #                                 (bench/side_by_side.py ARGS; --quick for a smoke test)
 #   scripts/dev.sh vsix   install what is missing, pack the VS Code extension of editors/vscode
 #                         into build/editors/ (docs/editors.md)
