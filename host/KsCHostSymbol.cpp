@@ -5,6 +5,8 @@
 #include "KsCHostScaling.h"
 #include "KsCHostSmbClass.h"
 
+#include <typeinfo>
+
 KsCSymbol::~KsCSymbol() = default;
 
 namespace {
@@ -24,12 +26,22 @@ KsCHostSymbolData::KsCHostSymbolData(KsEHostListingKind listingKind, std::string
 
 KsCHostSymbolData::~KsCHostSymbolData() = default;
 
+// Asked for every symbol a table takes and a report writes: the two kinds the host makes are
+// told by their type's identity, which costs far less than a cross cast; anything else still
+// goes through the cast.
 KsCHostSymbolData* KsCHostSymbolData::of(KsCSymbol* symbol) {
+    if (!symbol)
+        return nullptr;
+    const std::type_info& type = typeid(*symbol);
+    if (type == typeid(KsCHostUnparamSymbol))
+        return static_cast<KsCHostUnparamSymbol*>(symbol);
+    if (type == typeid(KsCHostParamSymbol))
+        return static_cast<KsCHostParamSymbol*>(symbol);
     return dynamic_cast<KsCHostSymbolData*>(symbol);
 }
 
 const KsCHostSymbolData* KsCHostSymbolData::of(const KsCSymbol* symbol) {
-    return dynamic_cast<const KsCHostSymbolData*>(symbol);
+    return of(const_cast<KsCSymbol*>(symbol));
 }
 
 const KsCHostDataType* KsCHostSymbolData::hostType() const {
