@@ -211,15 +211,28 @@ TEST(ItfRunTest, JsonCarriesTheICodeAsData) {
 }
 
 // The report's bytes are what scripts read: layout, number forms and escapes are pinned by the
-// examples' report.
-TEST(ItfRunTest, JsonReportOfTheExamplesIsPinned) {
-    const std::string examples = std::string(ITF_SOURCE_DIR) + "/examples";
-    auto r = runCommand(itfRun("--format json " + examples));
-    EXPECT_EQ(r.status, 0);
-    std::ifstream stored(examples + "/expected/report.json", std::ios::binary);
-    std::string expected((std::istreambuf_iterator<char>(stored)), std::istreambuf_iterator<char>());
-    ASSERT_FALSE(expected.empty());
-    EXPECT_EQ(r.out, expected);
+// examples' report; the JSON of every form of declaration, file, statement, expression, access
+// and call, of unsigned 64-bit limits and of negative zeros by the reports of the suites that
+// hold them. After a deliberate change of the JSON:
+//   build/itf-run --format json SUITE > SUITE/expected/report.json
+TEST(ItfRunTest, JsonReportsOfTheSuitesArePinned) {
+    for (const char* suite :
+         {"examples", "tests/e2e/declarations", "tests/e2e/data-dictionary",
+          "tests/e2e/default-classes", "tests/e2e/model-functions", "tests/e2e/library-files",
+          "tests/e2e/wide-arrays", "tests/e2e/statements", "tests/e2e/expressions",
+          "tests/e2e/accesses", "tests/e2e/calls", "tests/e2e/uint64-ranges",
+          "tests/e2e/negative-zero"}) {
+        // From the source folder, so that the messages name their files as the stored reports do.
+        auto r = runCommand("cd " + std::string(ITF_SOURCE_DIR) + " && " +
+                            itfRun(std::string("--format json ") + suite + " 2>/dev/null"));
+        EXPECT_EQ(r.status, 0) << suite;
+        std::ifstream stored(std::string(ITF_SOURCE_DIR) + "/" + suite + "/expected/report.json",
+                             std::ios::binary);
+        std::string expected((std::istreambuf_iterator<char>(stored)),
+                             std::istreambuf_iterator<char>());
+        ASSERT_FALSE(expected.empty()) << suite;
+        EXPECT_EQ(r.out, expected) << suite;
+    }
 }
 
 // Message texts need not be UTF-8 (they quote file names): what is not is replaced; names in
@@ -259,8 +272,8 @@ TEST(ItfRunTest, ReleasingTreesEarlyChangesNothing) {
         ItfTempDir dir;
         for (const auto& [name, text] : c.files)
             dir.write(name, text);
-        std::string folder = c.files.empty() ? std::string(ITF_SOURCE_DIR) + "/examples"
-                                             : dir.path().string();
+        std::string folder =
+            c.files.empty() ? std::string(ITF_SOURCE_DIR) + "/examples" : dir.path().string();
         ItfTempDir pages;
         auto plain = runCommand(itfRun(folder + " 2>&1"));
         auto dumped = runCommand(
