@@ -135,13 +135,14 @@ struct Rejection {
     int cols = 1;
 };
 
+// The rejections the user guide's error suites make with the same annotation are pinned there
+// (tests/e2e/user-guide/errors); these are the other forms and kinds.
 TEST_F(KsCItfAdditionalInfoEvaluatorTest, EveryRejectionHasItsOwnMessageAtTheAnnotation) {
     const Rejection cases[] = {
         {Kind::Smb, "FOO = 1", "Unknown property in symbol info: FOO"},
         {Kind::Smb, "FOO = \"1\"", "Unknown property in symbol info: FOO"},
         {Kind::Smb, "LSB = sint16", "Unknown property value pair in symbol info"},
         {Kind::Smb, "LSB = 0:7", "Unknown property value pair in symbol info"},
-        {Kind::Smb, "SMB_KIND = VARIABLE", "Invalid symbol info: Unknown value for SMB_KIND"},
         {Kind::Smb, "LSB = 1",
          "Invalid symbol info: LSB and OFFSET must both be defined or both be undefined"},
         {Kind::Smb, "OFFSET = 0",
@@ -163,24 +164,19 @@ TEST_F(KsCItfAdditionalInfoEvaluatorTest, EveryRejectionHasItsOwnMessageAtTheAnn
          "Invalid symbol info: Wrong number of MIN / MAX values", kMatrix, 2, 2},
         {Kind::Smb, "SCALE = DEFAULT_SCALING, LSB = 1, OFFSET = 0",
          "Invalid symbol info: SCALE and (LSB, OFFSET) must not be defined both."},
-        {Kind::Smb, "IsRootInterface = true",
-         "Invalid symbol info: Invalid value of property 'IsRootInterface: true"},
         {Kind::Smb, "IsLoud = TRUE", "Unknown property in symbol info: IsLoud"},
         {Kind::Op, "LEVEL = 1", "Unknown property in operation info: LEVEL"},
         {Kind::Op, "ACCESS = R", "Unknown property in operation info: ACCESS"},
         {Kind::Op, "KIND = sint16", "Unknown property in operation info: KIND"},
-        {Kind::Op, "OPLEVEL = FAST", "Unknown value in operation info: FAST"},
         {Kind::Op, "LSB = \"1\"", "Unknown property value pair in operation info"},
         {Kind::Op, "LSB = 0:1", "Unknown property value pair in operation info"},
         {Kind::Op, "OFFSET = 1",
          "Invalid operation info: LSB and OFFSET must both be defined or both be undefined"},
         {Kind::Op, "SCALE = DEFAULT_SCALING, LSB = 1, OFFSET = 0",
          "Invalid operation info: SCALE and (LSB, OFFSET) must not be defined both."},
-        {Kind::Arg, "FLAGS = 1", "Unknown property in argument info: FLAGS"},
         {Kind::Arg, "MODE = R", "Unknown property in argument info: MODE"},
         {Kind::Arg, "KIND = sint16", "Unknown property in argument info: KIND"},
         {Kind::Arg, "OPLEVEL = scaled", "Unknown value in argument info: scaled"},
-        {Kind::Arg, "ACCESS = READ", "Unknown value in argument info: READ"},
         {Kind::Arg, "MIN = \"1\"", "Unknown property value pair in argument info"},
         {Kind::Arg, "LSB = 2",
          "Invalid argument info: LSB and OFFSET must both be defined or both be undefined"},
@@ -195,7 +191,6 @@ TEST_F(KsCItfAdditionalInfoEvaluatorTest, EveryRejectionHasItsOwnMessageAtTheAnn
          "Invalid iteration context info: Name is not defined"},
         {Kind::Idx, "STRICTLY = maybe", "Unknown value in index info: maybe"},
         {Kind::Idx, "OFFSET = one", "Unknown property in index info: OFFSET"},
-        {Kind::Idx, "STRICTLY = 1", "Unknown property value pair in index info"},
         {Kind::Loop, "UNROLL = two", "Unknown property in loop info: UNROLL"},
         {Kind::Loop, "UNROLL = 2", "Unknown property value pair in loop info"},
         {Kind::Loop, "VAR = \"i\"", "Unknown property value pair in loop info"},
