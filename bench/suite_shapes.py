@@ -95,11 +95,16 @@ def _expression(out, rng, depth, leaves):
         _expression(out, rng, depth - 1, leaves)
         out += ")"
         return
-    word, op = rng.choice(DENSE_BINARY)
+    _binary(out, rng, DENSE_BINARY, _expression, depth - 1, leaves)
+
+
+def _binary(out, rng, operators, operand, depth, leaves):
+    """One of `operators` between two operands written by `operand`, in parentheses."""
+    word, op = rng.choice(operators)
     out += "("
-    _expression(out, rng, depth - 1, leaves)
+    operand(out, rng, depth, leaves)
     _operator(out, rng, word, op, " ")
-    _expression(out, rng, depth - 1, leaves)
+    operand(out, rng, depth, leaves)
     out += ")"
 
 
@@ -107,24 +112,14 @@ def _condition(out, rng, depth, leaves):
     """Comparisons of arithmetic expressions, joined by && and || and negated by !."""
     roll = rng.random()
     if depth <= 1 or roll < 0.5:
-        word, op = rng.choice(DENSE_COMPARISON)
-        out += "("
-        _expression(out, rng, max(depth - 1, 0), leaves)
-        _operator(out, rng, word, op, " ")
-        _expression(out, rng, max(depth - 1, 0), leaves)
-        out += ")"
+        _binary(out, rng, DENSE_COMPARISON, _expression, max(depth - 1, 0), leaves)
     elif roll < 0.6:
         _operator(out, rng, "NOT", "!", "")
         out += "("
         _condition(out, rng, depth - 1, leaves)
         out += ")"
     else:
-        word, op = rng.choice(DENSE_LOGICAL)
-        out += "("
-        _condition(out, rng, depth - 1, leaves)
-        _operator(out, rng, word, op, " ")
-        _condition(out, rng, depth - 1, leaves)
-        out += ")"
+        _binary(out, rng, DENSE_LOGICAL, _condition, depth - 1, leaves)
 
 
 def _operator(out, rng, word, op, space):

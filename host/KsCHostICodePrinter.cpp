@@ -2014,7 +2014,7 @@ std::string KsCHostICodePrinter::locationValues(const KS_ExprLocation* location)
     const KsCHostOperationData* operation = host->hostOperation();
     if (!operation)
         return text;
-    if (auto* range = dynamic_cast<const KsCHostRange*>(operation->range()))
+    if (auto* range = KsCHostRange::of(operation->range()))
         text += ", " + ExpressionWriter::rangeText(*range);
     else if (operation->kind() == KsCHostOperationData::Kind::Operator)
         text += ", no range";
