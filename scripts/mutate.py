@@ -14,7 +14,7 @@ A catalogue entry:
      "sanitize": true}                                          optional: also run the tests
                                                                 under ASan/UBSan
 usage: mutate.py [--check] [--only N ...] [--from N] [--catalogue FILE]
-                 [--matrix FILE [--summary] [--drop REGEX]]
+                 [--matrix FILE [--summary] [--drop REGEX]] [--scratch DIR]
     --check   only verify that every entry applies (no build)
     --only    run the entries with these numbers (1-based)
     --from    start at this entry
@@ -26,6 +26,7 @@ usage: mutate.py [--check] [--only N ...] [--from N] [--catalogue FILE]
     --summary with --matrix: only print what FILE holds, run nothing
     --drop    with --matrix: also print the mutations no test would kill any more if the tests
               whose names match REGEX were deleted
+    --scratch the scratch copy's folder (default build-mutate/), so that two runs can go side by side
 Test names are GoogleTest's (Suite.Case, from itf-tests and itf-sweep-tests) and ctest's
 (e2e.<suite>, grammar.trees, module.dependencies).
 The scratch copy and its builds live in build-mutate/ and are reused by the next run.
@@ -285,7 +286,12 @@ def main():
     parser.add_argument("--matrix", type=pathlib.Path)
     parser.add_argument("--summary", action="store_true")
     parser.add_argument("--drop")
+    parser.add_argument("--scratch", type=pathlib.Path)
     args = parser.parse_args()
+    if args.scratch:
+        global SCRATCH, SOURCE
+        SCRATCH = args.scratch.resolve()
+        SOURCE = SCRATCH / "src"
     if (args.summary or args.drop) and not args.matrix:
         parser.error("--summary and --drop need --matrix")
 
