@@ -13,7 +13,9 @@
 #   scripts/dev.sh bench [ARGS]   install what is missing, build, measure itf-run beside gcc and
 #                                 tcc on two suites, its growth at 16 times the input, the
 #                                 large host configuration's cost and the teardown's share
-#                                 (bench/side_by_side.py ARGS; --quick for a smoke test)
+#                                 (bench/side_by_side.py ARGS; --quick for a smoke test), then
+#                                 itf-lsp's latency and memory over 1 000 edits
+#                                 (bench/lsp_latency.py)
 #   scripts/dev.sh vsix   install what is missing, pack the VS Code extension of editors/vscode
 #                         into build/editors/ (docs/editors.md)
 set -euo pipefail
@@ -125,6 +127,7 @@ bench)
     build build
     shift
     python3 bench/side_by_side.py --build build "$@"
+    python3 bench/lsp_latency.py --build build
     ;;
 vsix)
     install_missing

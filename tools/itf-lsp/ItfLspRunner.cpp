@@ -9,6 +9,9 @@
 #include <optional>
 #include <sstream>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -82,8 +85,11 @@ void ItfLspRunner::schedule(const fs::path& folder, bool debounce) {
         std::lock_guard<std::mutex> lock(mutex_);
         generation = ++generations_[folder];
         if (threaded_) {
-            // The last change wins: its time replaces the earlier one's.
-            pending_[folder] = {Clock::now() + (debounce ? debounce_ : Clock::duration()),
+            // A change to a folder at rest is run at once. Changes that come while the folder
+            // is being run, or already wait, are gathered: the last one wins, and its time
+            // replaces the earlier one's.
+            bool busy = running_ == folder || pending_.count(folder);
+            pending_[folder] = {Clock::now() + (debounce && busy ? debounce_ : Clock::duration()),
                                 generation};
         }
     }
@@ -117,6 +123,7 @@ void ItfLspRunner::work() {
         fs::path folder = next->first;
         std::uint64_t generation = next->second.generation;
         pending_.erase(next);
+        running_ = folder;
         lock.unlock();
         runNow(folder, generation);
         lock.lock();
@@ -125,9 +132,17 @@ void ItfLspRunner::work() {
 
 void ItfLspRunner::runNow(const fs::path& folder, std::uint64_t generation) {
     std::shared_ptr<ItfLspRun> run = runSuite(folder, documents_.inFolder(folder));
+#if defined(__GLIBC__)
+    // A run frees what its code model and trees took; handing those pages back keeps a server
+    // that runs for a whole working day from growing with the heap's fragments.
+    malloc_trim(0);
+#endif
     run->generation = generation;
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        // The folder is at rest again before its result is told: a change that comes in answer
+        // to it is run at once.
+        running_.clear();
         // A change that came while the suite ran has made this result obsolete.
         if (generations_[folder] != generation)
             return;

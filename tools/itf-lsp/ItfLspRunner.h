@@ -1,7 +1,8 @@
 // Runs the suite of a folder again after its documents change: on a worker thread of its own,
 // so that reading requests never waits for a run, over a temporary copy of the folder in which
-// the open documents' texts stand in for the files. Changes are debounced per folder, and a
-// run whose folder changed again while it ran is dropped as obsolete.
+// the open documents' texts stand in for the files. Changes are debounced per folder (a folder
+// at rest is run at once, changes that come while it runs are gathered into one run after
+// them), and a run whose folder changed again while it ran is dropped as obsolete.
 #pragma once
 
 #include "ItfLspDocuments.h"
@@ -30,8 +31,9 @@ public:
     ItfLspRunner(const ItfLspRunner&) = delete;
     ItfLspRunner& operator=(const ItfLspRunner&) = delete;
 
-    // The folder's documents changed: it is run again after the debounce time (at once
-    // without `debounce`), and any unfinished run of it is obsolete.
+    // The folder's documents changed: it is run again, at once when it is at rest or without
+    // `debounce`, else the debounce time after the last change; any unfinished run of it is
+    // obsolete.
     void schedule(const std::filesystem::path& folder, bool debounce);
     // The last run of `folder` that finished; null before the first.
     std::shared_ptr<const ItfLspRun> latest(const std::filesystem::path& folder) const;
@@ -60,6 +62,7 @@ private:
     bool stopping_ = false;
     std::map<std::filesystem::path, std::uint64_t> generations_; // of each folder's last change
     std::map<std::filesystem::path, Pending> pending_;
+    std::filesystem::path running_; // the folder the worker is running, empty between runs
     std::map<std::filesystem::path, std::shared_ptr<const ItfLspRun>> latest_;
     std::thread worker_;
 };
