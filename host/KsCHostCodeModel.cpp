@@ -28,7 +28,15 @@ KsCCodeViewData::~KsCCodeViewData() = default;
 KS_ExprDescrComponent::~KS_ExprDescrComponent() = default;
 
 KsCHostCodeModel::KsCHostCodeModel(const KsCHostConfig& config)
-    : config_(config), scaleServer_(config_), classServer_(config_, applicationServer_),
+    : KsCHostCodeModel(std::make_unique<const KsCHostConfig>(config), config) {}
+
+KsCHostCodeModel::KsCHostCodeModel(Borrowed borrowed)
+    : KsCHostCodeModel(nullptr, borrowed.config) {}
+
+KsCHostCodeModel::KsCHostCodeModel(std::unique_ptr<const KsCHostConfig> owned,
+                                   const KsCHostConfig& config)
+    : ownedConfig_(std::move(owned)), config_(ownedConfig_ ? *ownedConfig_ : config),
+      scaleServer_(config_), classServer_(config_, applicationServer_),
       variableSymbols_(symbolDB_, scaleServer_), macroSymbols_(variableSymbols_),
       functionSymbols_(symbolDB_, variableSymbols_), paramMacroSymbols_(functionSymbols_),
       exprDescrServer_(config_, dataTypeServer_, classServer_, scaleServer_, symbolDB_,

@@ -31,7 +31,15 @@ class KS_HOST_API KsCHostCodeModel : public KS_ICodeFactoryContainer,
                                      public KS_OpFactories,
                                      public KS_QSOFactories {
 public:
+    // The model keeps its own copy of `config`: the data dictionary reads it for the model's
+    // lifetime.
     explicit KsCHostCodeModel(const KsCHostConfig& config);
+    // A configuration that outlives the model is read where it stands: a large one is not
+    // copied for every run.
+    struct Borrowed {
+        const KsCHostConfig& config;
+    };
+    explicit KsCHostCodeModel(Borrowed borrowed);
     ~KsCHostCodeModel() override;
     KsCHostCodeModel(const KsCHostCodeModel&) = delete;
     KsCHostCodeModel& operator=(const KsCHostCodeModel&) = delete;
@@ -118,10 +126,11 @@ public:
     const KsCHostConfig& config() const { return config_; }
 
 private:
+    KsCHostCodeModel(std::unique_ptr<const KsCHostConfig> owned, const KsCHostConfig& config);
     void addModelSymbols();
 
-    // The code model keeps its own copy: the data dictionary reads it for the model's lifetime.
-    KsCHostConfig config_;
+    std::unique_ptr<const KsCHostConfig> ownedConfig_; // null when borrowed
+    const KsCHostConfig& config_;
     KsCHostSrcRefServer srcRefServer_;
     KsCHostDataTypeServer dataTypeServer_;
     KsCHostScaleServer scaleServer_;

@@ -11,18 +11,81 @@
 #include <cstring>
 #include <initializer_list>
 #include <limits>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 
 namespace {
 
-using nlohmann::json;
+// The parsed document lives only while a configuration is read, and a large one holds hundreds
+// of thousands of small blocks: they come from an arena that goes with the document, instead of
+// a heap block each, taken and given back one by one.
+class DocumentArena {
+public:
+    DocumentArena() : outer_(current) { current = this; }
+    ~DocumentArena() { current = outer_; }
+    DocumentArena(const DocumentArena&) = delete;
+    DocumentArena& operator=(const DocumentArena&) = delete;
+
+    void* allocate(std::size_t size) {
+        size = (size + kAlign - 1) & ~(kAlign - 1);
+        if (blocks_.empty() || used_ + size > blockSize_) {
+            std::size_t bytes = std::max(size, kBlockSize);
+            blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(bytes));
+            blockSize_ = bytes;
+            used_ = 0;
+        }
+        void* at = blocks_.back().get() + used_;
+        used_ += size;
+        return at;
+    }
+
+    // The arena of the document being read on this thread, if any.
+    static thread_local DocumentArena* current;
+
+private:
+    static constexpr std::size_t kAlign = alignof(std::max_align_t);
+    static constexpr std::size_t kBlockSize = 256 * 1024;
+    DocumentArena* outer_;
+    std::vector<std::unique_ptr<std::byte[]>> blocks_;
+    std::size_t blockSize_ = 0;
+    std::size_t used_ = 0;
+};
+
+thread_local DocumentArena* DocumentArena::current = nullptr;
+
+// Every document value is made and destroyed while its arena stands (parse() below), so what
+// it gives back needs no freeing; outside an arena the heap serves, as for std::allocator.
+template <class T> struct DocumentAllocator {
+    using value_type = T;
+    DocumentAllocator() = default;
+    template <class U> DocumentAllocator(const DocumentAllocator<U>&) {}
+    T* allocate(std::size_t n) {
+        if (DocumentArena* arena = DocumentArena::current)
+            return static_cast<T*>(arena->allocate(n * sizeof(T)));
+        return static_cast<T*>(::operator new(n * sizeof(T)));
+    }
+    void deallocate(T* block, std::size_t) {
+        if (!DocumentArena::current)
+            ::operator delete(block);
+    }
+    template <class U> bool operator==(const DocumentAllocator<U>&) const { return true; }
+};
+
+using json = nlohmann::basic_json<std::map, std::vector, std::string, bool, std::int64_t,
+                                  std::uint64_t, double, DocumentAllocator>;
+
+// A string of the document, read where it stands.
+std::string_view textOf(const json& value) {
+    return value.get_ref<const std::string&>();
+}
 
 // Deeper trees are refused rather than walked: the dictionary's paths stay readable.
 constexpr int kMaxDepth = 64;
+const std::string kRootPath = "/";
 
-std::string inQuotes(const std::string& text) {
-    return "\"" + text + "\"";
+std::string inQuotes(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
 }
 
 // A refused value as a message names it: a number as written, anything else by its kind, so that
@@ -173,16 +236,16 @@ struct Reader {
             return true;
         if (!found->is_string())
             return fail(where, inQuotes(key) + " must be a string");
-        out = found->get<std::string>();
+        out = textOf(*found);
         return true;
     }
 
     bool requiredString(const json& node, const char* key, const std::string& where,
                         std::string& out) {
         auto found = node.find(key);
-        if (found == node.end() || !found->is_string() || found->get<std::string>().empty())
+        if (found == node.end() || !found->is_string() || textOf(*found).empty())
             return fail(where, "needs a non-empty string " + inQuotes(key));
-        out = found->get<std::string>();
+        out = textOf(*found);
         return true;
     }
 
@@ -288,23 +351,24 @@ struct Reader {
 
     bool readObject(const json& node, int parent, int depth) {
         const std::string& parentPath = config.ddObjects[parent].path;
-        std::string where = parentPath.empty() ? "/" : parentPath;
+        const std::string& where = parentPath.empty() ? kRootPath : parentPath;
         if (depth > kMaxDepth)
             return fail(where, "data dictionary nested deeper than 64 levels");
         if (!node.is_object())
             return fail(where, "a data dictionary object must be a JSON object");
         auto name = node.find("name");
-        if (name == node.end() || !name->is_string() || name->get<std::string>().empty())
+        if (name == node.end() || !name->is_string() || textOf(*name).empty())
             return fail(where, "every data dictionary object needs a non-empty \"name\"");
-        std::string text = name->get<std::string>();
+        std::string_view text = textOf(*name);
         if (text.find('/') != std::string::npos)
-            return fail(where, "the name \"" + text + "\" contains \"/\"");
+            return fail(where, "the name " + inQuotes(text) + " contains \"/\"");
         KsCHostDDObject object;
         object.name = text;
         object.parent = parent;
-        object.path = parentPath + "/" + text;
+        object.path = parentPath + "/";
+        object.path += text;
         if (auto kind = node.find("kind"); kind != node.end()) {
-            std::string k = kind->is_string() ? kind->get<std::string>() : "";
+            std::string_view k = kind->is_string() ? textOf(*kind) : "";
             if (k == "object")
                 object.kind = KsCHostDDObject::Kind::Object;
             else if (k == "typedefGroup")
@@ -349,7 +413,7 @@ struct Reader {
             if (auto type = node.find("type"); type != node.end()) {
                 if (!type->is_string())
                     return fail(object.path, "\"type\" must be a string");
-                object.type = type->get<std::string>();
+                object.type = textOf(*type);
                 if (!KsCHostDataTypeServer::isRepresentation(object.type))
                     return fail(object.path, "unknown \"type\" " + inQuotes(object.type) +
                                                  " (int8, uint8, int16, uint16, int32, uint32, "
@@ -491,9 +555,9 @@ struct Reader {
                 if (!slot)
                     return fail(where, "unknown default (global, globalInit, local, localInit, "
                                        "inputParameter, outputParameter)");
-                if (!value.is_string() || value.get<std::string>().empty())
+                if (!value.is_string() || textOf(value).empty())
                     return fail(where, "must name a variable class");
-                *slot = value.get<std::string>();
+                *slot = textOf(value);
             }
         }
         return optionalString(document, "defaultFunctionClass", "defaultFunctionClass",
@@ -508,9 +572,9 @@ struct Reader {
         if (!found->is_object())
             return fail(key, "must be a JSON object of default-class keys and class names");
         for (const auto& [name, value] : found->items()) {
-            if (!value.is_string() || value.get<std::string>().empty())
+            if (!value.is_string() || textOf(value).empty())
                 return fail(std::string(key) + "." + name, "must name a class");
-            out.emplace_back(name, value.get<std::string>());
+            out.emplace_back(name, textOf(value));
         }
         return true;
     }
@@ -735,6 +799,7 @@ bool KsCHostConfig::parse(std::string_view text, KsCHostConfig& config, std::str
         return error = "host configuration: the document is empty: a configuration is a JSON "
                        "object, {} at least",
                false;
+    DocumentArena arena; // before the document, which goes first
     json document;
     DocumentBuilder builder(document);
     if (!json::sax_parse(text, &builder))

@@ -115,7 +115,7 @@ bool runItf(const std::filesystem::path& directory, const KsCHostConfig& config,
     memory.setLimit(settings.memoryLimit);
     {
         MemoryScope installed(memory);
-        KsCHostCodeModel model(config);
+        KsCHostCodeModel model(KsCHostCodeModel::Borrowed{config});
         auto* factory = new KsCIvToCvTestFactory(&options);
         KsCItfControlIF* control = factory->getICodeTest();
         result.outcome.init = control->init(model.container(), model.exprDescrComponent(),
