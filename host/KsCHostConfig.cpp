@@ -289,7 +289,8 @@ struct Reader {
     // and its value silently not apply.
     bool knownKeys(const json& node, const std::string& where,
                    std::initializer_list<std::string_view> known) {
-        for (const auto& [key, value] : node.items()) {
+        // The object's members as they stand: items() makes a text per member for arrays' sake.
+        for (const auto& [key, value] : node.get_ref<const json::object_t&>()) {
             bool found = false;
             for (std::string_view name : known)
                 found = found || key == name;

@@ -132,7 +132,7 @@ KsCHostDataType* KsCHostDataTypeServer::addTypedef(const std::string& name, cons
     auto type = std::make_unique<KsCHostDataType>(r->kind, name, r->bits, r->isSigned);
     type->ddPath_ = path;
     KsCHostDataType* added = add(std::move(type));
-    byName_.emplace(path, added);
+    byName_.emplace(added->ddPath(), added);
     return added;
 }
 
@@ -227,7 +227,7 @@ KsCHostDataTypeServer::demandStruct(const std::string& tag,
 
 KsCHostDataType* KsCHostDataTypeServer::find(std::string_view name, int derivations) {
     name = trim(name);
-    if (auto found = byName_.find(std::string(name)); found != byName_.end())
+    if (auto found = byName_.find(name); found != byName_.end())
         return found->second;
     return derived(name, derivations);
 }

@@ -101,7 +101,8 @@ private:
     static KsCHostDataType* own(KS_DataType* type);
 
     std::vector<std::unique_ptr<KsCHostDataType>> types_;
-    std::unordered_map<std::string, KsCHostDataType*> byName_;
+    // Keys are the types' own names and data dictionary paths, which stay as long as the types.
+    std::unordered_map<std::string_view, KsCHostDataType*> byName_;
     std::vector<KsCHostDataType*> ddTypes_;
     KsCHostDataType* void_;
     KsCHostDataType* char_;
