@@ -90,8 +90,6 @@ protected:
         return model.getScaleServer()->getScaling(value, offset, nullptr);
     }
     KS_Scaling* defaultScaling() { return model.getScaleServer()->getDefaultScaling(); }
-    KS_Scaling* boolScaling() { return model.getScaleServer()->getDefaultBoolScaling(); }
-    KS_BaseTypeServer& base() { return *model.getBaseTypeServer(); }
 
     KsCVarClassId* varClass(const char* name) {
         return model.getVarClassServer()->demandVariableClass(name, nullptr, nullptr);
@@ -152,10 +150,6 @@ protected:
         return annotation<KsCItfAdditionalInfo_ArgInfo>("void f() { g(ARG_INFO(" + properties +
                                                         ") b); }");
     }
-    KsCItfAdditionalInfo_IdxInfo* idxInfo(const std::string& properties) {
-        return annotation<KsCItfAdditionalInfo_IdxInfo>("void f() { r = p[IDX_INFO(" + properties +
-                                                        ") 2]; }");
-    }
     KsCItfAdditionalInfo_IcInfo* icInfo(const std::string& properties) {
         return annotation<KsCItfAdditionalInfo_IcInfo>("void f() { r = p[IC_INFO(" + properties +
                                                        ")]; }");
@@ -166,9 +160,6 @@ protected:
     }
 
     // ---- Reading back ---------------------------------------------------------------------
-    static const KsCHostExprLocation* host(const KS_ExprLocation* location) {
-        return KsCHostExprLocation::of(location);
-    }
     static const KsCHostOperationData* operation(const KS_ExprLocation* location) {
         const KsCHostExprLocation* found = KsCHostExprLocation::of(location);
         return found ? found->hostOperation() : nullptr;
@@ -176,15 +167,11 @@ protected:
     static std::string name(const KS_DataType* type) {
         return type ? type->getName().str() : "(none)";
     }
-    std::size_t operationCount() const { return model.icode().operations().size(); }
     // The error text the factory reports for `what` at the test's position.
     static std::string traversal(const std::string& what) {
         return "ICode test frame error: Error traversing syntax tree in file t, line 7, column "
                "3: " +
                what;
-    }
-    static std::string warning(const std::string& what) {
-        return "ICode test frame warning: File t, line 7, column 3: " + what;
     }
 
     KsCHostCodeModel model;
