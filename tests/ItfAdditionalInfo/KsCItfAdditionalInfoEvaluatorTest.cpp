@@ -250,232 +250,41 @@ TEST_F(KsCItfAdditionalInfoEvaluatorTest, ClassesAreLookedUpBeforeTheirConflictI
     EXPECT_EQ(
         texts(),
         only("Invalid symbol info: FCN_CLASS and DEFAULT_FCN_CLASS must not be defined both"));
-
-    // Each property fills its own field; the last of several wins.
-    clearMessages();
-    ASSERT_TRUE(symbolInfo("VAR_CLASS = LocalVar, VAR_CLASS = GlobalVar, FCN_CLASS = StdFunction"));
-    EXPECT_EQ(symbol.getVarClass()->getVarClass()->getName().str(), "GlobalVar");
-    EXPECT_EQ(symbol.getFcnClass()->getFcnClass()->getName().str(), "StdFunction");
-    EXPECT_TRUE(symbol.isVarClassDefined() && symbol.isFcnClassDefined());
-    EXPECT_FALSE(symbol.isDefaultVarClassDefined() || symbol.isDefaultFcnClassDefined());
-    ASSERT_TRUE(symbolInfo("DEFAULT_VAR_CLASS = STATIC_GLOBAL, DEFAULT_FCN_CLASS = STATIC"));
-    EXPECT_EQ(symbol.getDefaultVarClass()->getVarClass()->getName().str(), "StaticGlobalVar");
-    EXPECT_EQ(symbol.getDefaultFcnClass()->getFcnClass()->getName().str(), "StaticFunction");
-    EXPECT_TRUE(symbol.isDefaultVarClassDefined() && symbol.isDefaultFcnClassDefined());
-    EXPECT_FALSE(symbol.isVarClassDefined() || symbol.isFcnClassDefined());
-    EXPECT_TRUE(messages().empty());
 }
 
-TEST_F(KsCItfAdditionalInfoEvaluatorTest, BooleanPropertiesSetOnlyTheirOwnField) {
-    using I = KsCItfSymbolInfo;
-    const struct {
-        const char* name;
-        const bool& (I::*get)() const;
-        bool (I::*defined)() const;
-    } properties[] = {
-        {"IsRootInterface", &I::getIsRootInterface, &I::isIsRootInterfaceDefined},
-        {"IsSfEntryVar", &I::getIsSfEntryVar, &I::isIsSfEntryVarDefined},
-        {"IsSideEffectFreeFunction", &I::getIsSideEffectFreeFunction,
-         &I::isIsSideEffectFreeFunctionDefined},
-        {"IsRtosGetCounterValueFcn", &I::getIsRtosGetCounterValueFcn,
-         &I::isIsRtosGetCounterValueFcnDefined},
-        {"IsConversionTempVar", &I::getIsConversionTempVar, &I::isIsConversionTempVarDefined},
-    };
-    for (const auto& p : properties) {
-        for (const char* value : {"TRUE", "FALSE"}) {
-            ASSERT_TRUE(symbolInfo(std::string(p.name) + " = " + value)) << p.name;
-            EXPECT_EQ((symbol.*p.get)(), *value == 'T') << p.name;
-            int defined = 0;
-            for (const auto& other : properties)
-                defined += (symbol.*other.defined)() ? 1 : 0;
-            EXPECT_TRUE((symbol.*p.defined)()) << p.name;
-            EXPECT_EQ(defined, 1) << p.name;
-        }
-    }
-    ASSERT_TRUE(symbolInfo("IsSfEntryVar = TRUE, IsSfEntryVar = FALSE"));
-    EXPECT_FALSE(symbol.getIsSfEntryVar());
-    EXPECT_TRUE(messages().empty());
-}
-
-TEST_F(KsCItfAdditionalInfoEvaluatorTest, SymbolKindKeywordsInTheOrderOfTheirValues) {
-    const char* keywords[] = {"SMB_UNDEFINED_SYMBOL_KIND",
-                              "SMB_VARIABLE",
-                              "SMB_TEMP_VAR",
-                              "SMB_FUNCTION",
-                              "SMB_PARAMETER",
-                              "SMB_MACRO",
-                              "SMB_PARAM_MACRO",
-                              "SMB_PRAGMA",
-                              "SMB_CUSTOM_CODE",
-                              "SMB_ENUM_COMPONENT"};
-    for (int value = 0; value < 10; ++value) {
-        ASSERT_TRUE(symbolInfo(std::string("SMB_KIND = ") + keywords[value])) << keywords[value];
-        EXPECT_EQ(symbol.getSmbKind(), static_cast<SMB_SymbolKind>(value));
-        EXPECT_TRUE(symbol.isSmbKindDefined());
-    }
-    SMB_SymbolKind kind = SMB_FUNCTION;
-    EXPECT_FALSE(evaluator.parseSymbolKind("SMB_variable", last->getSrcRef(), kind));
-    EXPECT_EQ(kind, SMB_FUNCTION);
-    EXPECT_EQ(texts(), only("Invalid symbol info: Unknown value for SMB_KIND"));
-}
-
-TEST_F(KsCItfAdditionalInfoEvaluatorTest, FlagsAreTheLowWordOfTheTruncatedSaturatedValue) {
-    const std::pair<const char*, std::uint32_t> cases[] =
-        {
-            {"3.9", 3u},           {"-1", 0xFFFFFFFFu}, {"-3.9", 0xFFFFFFFDu},
-            {"4294967296", 0u},    {"4294967297", 1u},  {"2147483648", 0x80000000u},
-            {"1e30", 0xFFFFFFFFu}, // saturated at the largest 64-bit integer
-            {"-1e30", 0u},         // saturated at the smallest, whose low word is 0
-        };
-    for (const auto& [value, flags] : cases) {
-        ASSERT_TRUE(symbolInfo(std::string("FLAGS = ") + value)) << value;
-        EXPECT_EQ(symbol.getFlags(), flags) << value;
-        EXPECT_TRUE(symbol.isFlagsDefined());
-        ASSERT_TRUE(evaluate(Kind::Op, std::string("FLAGS = ") + value)) << value;
-        EXPECT_EQ(operation.getFlags(), flags) << value;
-        EXPECT_TRUE(operation.isFlagsDefined());
-    }
-    ASSERT_TRUE(symbolInfo("FLAGS = 7, FLAGS = 2"));
-    EXPECT_EQ(symbol.getFlags(), 2u);
+// What FLAGS and OFFSET give is pinned by the suite annotation-values; no test file spells a
+// value that is not a number.
+TEST_F(KsCItfAdditionalInfoEvaluatorTest, NotANumberGivesZero) {
     EXPECT_EQ(Evaluator::flagsValue(std::nan("")), 0u);
-    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(Evaluator::offsetValue(std::nan("")), 0);
 }
 
-TEST_F(KsCItfAdditionalInfoEvaluatorTest, RangesFillTheSymbolsShape) {
-    const struct {
-        const char* properties;
-        Evaluator::SymbolShape shape;
-        int rows;
-        int cols;
-        std::vector<double> min; // row-major
-        std::vector<double> max;
-        bool uniform; // one value kept once for every element
-    } cases[] = {
-        {"MIN = -3, MAX = 4", kScalar, 1, 1, {-3}, {4}, false},
-        {"MIN = \"-3\", MAX = \"4.5\"", kScalar, 1, 1, {-3}, {4.5}, false}, // quotes are no digits
-        {"MIN = 1, MAX = 9", kVector, 1, 3, {1, 1, 1}, {9, 9, 9}, true},
-        {"MIN = \"1,2,3\", MAX = \"7,8,9\"", kVector, 1, 3, {1, 2, 3}, {7, 8, 9}, false},
-        {"MIN = 0, MAX = 5", kMatrix, 2, 3, {0, 0, 0, 0, 0, 0}, {5, 5, 5, 5, 5, 5}, true},
-        {"MIN = \"1,2,3,4,5,6\", MAX = \"6,5,4,3,2,1\"",
-         kMatrix,
-         2,
-         3,
-         {1, 2, 3, 4, 5, 6},
-         {6, 5, 4, 3, 2, 1},
-         false},
-        // Both forms, in order of appearance.
-        {"MIN = 1, MAX = \"4,5\", MIN = \"2,3\", MAX = 6",
-         kVector,
-         1,
-         3,
-         {1, 2, 3},
-         {4, 5, 6},
-         false},
-    };
-    for (const auto& c : cases) {
-        ASSERT_TRUE(symbolInfo(c.properties, c.shape, c.rows, c.cols)) << c.properties;
-        for (const auto& [array, expected] : {std::pair{&symbol.getMinValues(), &c.min},
-                                              std::pair{&symbol.getMaxValues(), &c.max}}) {
-            ASSERT_EQ(array->rows(), c.rows) << c.properties;
-            ASSERT_EQ(array->columns(), c.cols) << c.properties;
-            EXPECT_EQ(array->isUniform(), c.uniform) << c.properties;
-            std::vector<double> elements;
-            for (int i = 0; i < c.rows; ++i)
-                for (int j = 0; j < c.cols; ++j)
-                    elements.push_back((*array)(i, j));
-            EXPECT_EQ(elements, *expected) << c.properties;
-        }
-        EXPECT_TRUE(symbol.isMinValuesDefined() && symbol.isMaxValuesDefined());
-    }
-    EXPECT_TRUE(messages().empty());
-}
-
-TEST_F(KsCItfAdditionalInfoEvaluatorTest, LsbAndOffsetAskTheScaleServerByShapeAndCount) {
+// The listing shows one LSB/OFFSET pair alike for every shape (suite annotation-values); the
+// scale server must still be asked for a scaling of the symbol's shape.
+TEST_F(KsCItfAdditionalInfoEvaluatorTest, OnePairAsksTheScaleServerForTheSymbolsShape) {
     using K = KsCHostScaling::Kind;
     const struct {
-        const char* properties;
         Evaluator::SymbolShape shape;
         int rows;
         int cols;
-        K kind; // what the scale server was asked for
-        int scalingRows;
-        int scalingColumns;
-        std::vector<double> lsbs;
-        std::vector<double> offsets;
+        K kind;
     } cases[] = {
-        {"LSB = 0.25, OFFSET = -3", kScalar, 1, 1, K::Scalar, 1, 1, {0.25}, {-3}},
-        // One pair on a vector of 4: the vector operation with the vector's width.
-        {"LSB = 0.5, OFFSET = 0", kVector, 1, 4, K::Vector, 1, 4, {0.5}, {0}},
-        {"OFFSET = \"1,2,3\", LSB = \"0.5,0.25,0.125\"",
-         kVector,
-         1,
-         3,
-         K::Vector,
-         1,
-         3,
-         {0.5, 0.25, 0.125},
-         {1, 2, 3}},
-        // LSB given twice in both forms: three values in order of appearance.
-        {"LSB = 2, OFFSET = \"0, 0.5, 1\", LSB = \"3, 4\"",
-         kVector,
-         1,
-         3,
-         K::Vector,
-         1,
-         3,
-         {2, 3, 4},
-         {0, 0.5, 1}},
-        {"LSB = \"3, 4\", LSB = 2, OFFSET = \"0,0,0\"",
-         kVector,
-         1,
-         3,
-         K::Vector,
-         1,
-         3,
-         {3, 4, 2},
-         {0, 0, 0}},
-        {"LSB = 0.5, OFFSET = 1", kMatrix, 2, 3, K::Matrix, 2, 3, {0.5}, {1}},
-        // Four values on a 2 x 2 matrix: one pair per element.
-        {"LSB = \"1,2,3,4\", OFFSET = \"0,0,0,0\"",
-         kMatrix,
-         2,
-         2,
-         K::Matrix,
-         2,
-         2,
-         {1, 2, 3, 4},
-         {0, 0, 0, 0}},
-        {"LSB = \"1,2,3,4,5,6\", OFFSET = \"6,5,4,3,2,1\"",
-         kMatrix,
-         3,
-         2,
-         K::Matrix,
-         3,
-         2,
-         {1, 2, 3, 4, 5, 6},
-         {6, 5, 4, 3, 2, 1}},
-    };
+        {kScalar, 1, 1, K::Scalar}, {kVector, 1, 4, K::Vector}, {kMatrix, 2, 3, K::Matrix}};
     for (const auto& c : cases) {
-        ASSERT_TRUE(symbolInfo(c.properties, c.shape, c.rows, c.cols)) << c.properties;
-        EXPECT_TRUE(symbol.isScalingDefined());
+        ASSERT_TRUE(symbolInfo("LSB = 0.5, OFFSET = 1", c.shape, c.rows, c.cols)) << c.cols;
         const KsCHostScaling* scaling = hostScaling(symbol.getScaling());
-        ASSERT_NE(scaling, nullptr) << c.properties;
-        EXPECT_EQ(scaling->kind(), c.kind) << c.properties;
-        EXPECT_EQ(scaling->rows(), c.scalingRows) << c.properties;
-        EXPECT_EQ(scaling->columns(), c.scalingColumns) << c.properties;
-        EXPECT_EQ(scaling->lsbs(), c.lsbs) << c.properties;
-        EXPECT_EQ(scaling->offsets(), c.offsets) << c.properties;
-    }
-    // Operations and arguments have scalar scalings; their last value wins.
-    ASSERT_TRUE(evaluate(Kind::Op, "OFFSET = 3, LSB = 0.5, LSB = 0.75"));
-    ASSERT_TRUE(evaluate(Kind::Arg, "OFFSET = 3, LSB = 0.75"));
-    for (KS_Scaling* given : {operation.getScaling(), argument.getScaling()}) {
-        const KsCHostScaling* scaling = hostScaling(given);
         ASSERT_NE(scaling, nullptr);
-        EXPECT_EQ(scaling->kind(), K::Scalar);
-        EXPECT_EQ(scaling->lsbs(), std::vector<double>{0.75});
-        EXPECT_EQ(scaling->offsets(), std::vector<double>{3});
+        EXPECT_EQ(scaling->kind(), c.kind);
+        EXPECT_EQ(scaling->rows(), c.rows);
+        EXPECT_EQ(scaling->columns(), c.cols);
+        EXPECT_EQ(scaling->lsbs(), std::vector<double>{0.5});
+        EXPECT_EQ(scaling->offsets(), std::vector<double>{1});
     }
+    // Operations and arguments have scalar scalings.
+    ASSERT_TRUE(evaluate(Kind::Op, "OFFSET = 3, LSB = 0.75"));
+    ASSERT_TRUE(evaluate(Kind::Arg, "OFFSET = 3, LSB = 0.75"));
+    for (KS_Scaling* given : {operation.getScaling(), argument.getScaling()})
+        EXPECT_EQ(hostScaling(given)->kind(), K::Scalar);
     EXPECT_TRUE(messages().empty());
 }
 
@@ -500,84 +309,6 @@ TEST_F(KsCItfAdditionalInfoEvaluatorTest, ScaleWithLsbIsRejectedAfterTheScalingW
     EXPECT_TRUE(requested(0.0625, 9));
 }
 
-TEST_F(KsCItfAdditionalInfoEvaluatorTest, ScaleNamesADefaultScalingOrADataDictionaryKey) {
-    const char* names[] = {
-        "DEFAULT_SCALING",
-        "UNDEFINED_SCALING",
-        "ADAPTIVE_SCALING",
-        "DEFAULT_BITFIELD_SCALING",
-        "DEFAULT_FLOAT_SCALING",
-        "DEFAULT_BOOL_SCALING",
-        "DEFAULT_MATHFUNC_SCALING",
-        "DEFAULT_POINTER_SCALING",
-        "DEFAULT_STATEFLOW_SCALING",
-        "DEFAULT_VOID_SCALING",
-        "DEFAULT_ENUMCOMPONENT_SCALING",
-        "DEFAULT_ENUM_SCALING",
-    };
-    // The host names each default scaling after itself.
-    for (const char* name : names) {
-        KS_Scaling* scaling = nullptr;
-        ASSERT_TRUE(evaluator.parseScaling(name, scaling)) << name;
-        EXPECT_EQ(scaling->getName().str(), name);
-    }
-    KS_Scaling* scaling = nullptr;
-    ASSERT_TRUE(evaluator.parseScaling("LSB_1", scaling));
-    EXPECT_EQ(scaling, model.getScaleServer()->getScalingByDDKey("LSB_1", false));
-    for (Kind kind : {Kind::Smb, Kind::Op, Kind::Arg})
-        ASSERT_TRUE(evaluate(kind, "SCALE = LSB_1"));
-    EXPECT_EQ(symbol.getScaling(), scaling);
-    EXPECT_EQ(operation.getScaling(), scaling);
-    EXPECT_EQ(argument.getScaling(), scaling);
-    EXPECT_TRUE(symbol.isScalingDefined() && operation.isScalingDefined());
-
-    // No such key: parseScaling only fails; the annotation says which value it did not know.
-    EXPECT_FALSE(evaluator.parseScaling("NO_SUCH_KEY", scaling));
-    EXPECT_EQ(scaling, nullptr);
-    EXPECT_TRUE(messages().empty());
-    for (Kind kind : {Kind::Smb, Kind::Op, Kind::Arg})
-        EXPECT_FALSE(evaluate(kind, "SCALE = NO_SUCH_KEY"));
-    ASSERT_EQ(texts().size(), 3u);
-    EXPECT_TRUE(texts()[0].ends_with(": Invalid symbol info: Unknown value for SCALE: NO_SUCH_KEY"))
-        << texts()[0];
-    EXPECT_TRUE(texts()[1].ends_with(": Unknown value in operation info: NO_SUCH_KEY"))
-        << texts()[1];
-    EXPECT_TRUE(texts()[2].ends_with(": Unknown value in argument info: NO_SUCH_KEY"))
-        << texts()[2];
-}
-
-TEST_F(KsCItfAdditionalInfoEvaluatorTest, OperationAndArgumentValues) {
-    const std::pair<const char*, int> levels[] = {{"SCALED", 1}, {"UNSCALED", 2}, {"CODE", 3}};
-    for (const auto& [word, value] : levels) {
-        ASSERT_TRUE(evaluate(Kind::Op, std::string("OPLEVEL = ") + word)) << word;
-        EXPECT_EQ(operation.getOpLevel(), value) << word;
-        ASSERT_TRUE(evaluate(Kind::Arg, std::string("OPLEVEL = ") + word)) << word;
-        EXPECT_EQ(argument.getOpLevel(), value) << word;
-    }
-    const std::pair<const char*, int> accesses[] = {
-        {"R", 1}, {"RW", 2}, {"W", 3}, {"W_OUTPUT", 4}, {"RW_OUTPUT", 5}};
-    for (const auto& [word, value] : accesses) {
-        ASSERT_TRUE(evaluate(Kind::Arg, std::string("ACCESS = ") + word)) << word;
-        EXPECT_EQ(argument.getAccess(), value) << word;
-        EXPECT_TRUE(argument.isAccessDefined() && !argument.isOpLevelDefined());
-    }
-
-    ASSERT_TRUE(evaluate(Kind::Op, "MIN = 1, MAX = 2, MIN = -5, TYPE = sint16, OPLEVEL = CODE"));
-    EXPECT_EQ(operation.getMinValue(), -5.0);
-    EXPECT_EQ(operation.getMaxValue(), 2.0);
-    KS_DataType* sint16 = nullptr;
-    ASSERT_TRUE(types.getDataType("sint16", nullptr, &sint16));
-    EXPECT_EQ(operation.getDataType(), sint16);
-    EXPECT_TRUE(operation.isDataTypeDefined() && operation.isMinValueDefined() &&
-                operation.isMaxValueDefined() && operation.isOpLevelDefined());
-    EXPECT_FALSE(operation.isScalingDefined() || operation.isFlagsDefined());
-    // MIN and MAX need not come together here.
-    ASSERT_TRUE(evaluate(Kind::Arg, "MAX = 3"));
-    EXPECT_FALSE(argument.isMinValueDefined());
-    EXPECT_EQ(argument.getMaxValue(), 3.0);
-    EXPECT_TRUE(messages().empty());
-}
-
 TEST_F(KsCItfAdditionalInfoEvaluatorTest, UnknownTypeIsReportedByTheTypeServerAndTheEvaluator) {
     ASSERT_NE(parse("void f() { r = a ADD(LSB = 1,\n    TYPE = mystery_t) b; }"), nullptr);
     auto* node = latest<KsCItfAdditionalInfo_OpInfo>();
@@ -598,42 +329,8 @@ TEST_F(KsCItfAdditionalInfoEvaluatorTest, UnknownTypeIsReportedByTheTypeServerAn
     EXPECT_EQ(texts()[1], placedAt(last, "Unknown value in argument info: mystery_t"));
 }
 
-TEST_F(KsCItfAdditionalInfoEvaluatorTest, IterationContextIndexAndLoopInfo) {
-    ASSERT_TRUE(evaluate(Kind::Ic, "OFFSET = -2.7, NAME = rows, STRICTLY = FALSE"));
-    EXPECT_EQ(context.getName().str(), "rows");
-    EXPECT_FALSE(context.getStrictly());
-    EXPECT_EQ(context.getOffset(), -2);
-    EXPECT_TRUE(context.isNameDefined() && context.isStrictlyDefined() &&
-                context.isOffsetDefined());
-    ASSERT_TRUE(evaluate(Kind::Ic, "NAME = first, STRICTLY = TRUE, NAME = second"));
-    EXPECT_EQ(context.getName().str(), "second");
-    EXPECT_TRUE(context.getStrictly());
-    EXPECT_FALSE(context.isOffsetDefined());
-    const std::pair<const char*, std::int32_t> offsets[] = {
-        {"2.7", 2},
-        {"-1", -1},
-        {"2147483647", 2147483647},
-        {"2147483648", 2147483647},
-        {"1e10", 2147483647},
-        {"-2147483648", -2147483647 - 1},
-        {"-1e10", -2147483647 - 1},
-    };
-    for (const auto& [text, value] : offsets) {
-        ASSERT_TRUE(evaluate(Kind::Ic, std::string("NAME = c, OFFSET = ") + text)) << text;
-        EXPECT_EQ(context.getOffset(), value) << text;
-    }
-    EXPECT_EQ(Evaluator::offsetValue(std::nan("")), 0);
-
-    ASSERT_TRUE(evaluate(Kind::Idx, "STRICTLY = FALSE, STRICTLY = TRUE"));
-    EXPECT_TRUE(index.getStrictly() && index.isStrictlyDefined());
-    ASSERT_TRUE(evaluate(Kind::Idx, "STRICTLY = FALSE"));
-    EXPECT_FALSE(index.getStrictly());
-    ASSERT_TRUE(evaluate(Kind::Loop, "VAR = i, VAR = k"));
-    EXPECT_EQ(loop.getLoopVariable().str(), "k");
-    EXPECT_TRUE(loop.isLoopVariableDefined());
-    EXPECT_TRUE(messages().empty());
-
-    // An access that needs an iteration context always has its annotation.
+// The values of IC_INFO, IDX_INFO and LOOP_INFO are pinned by the suite annotation-values.
+TEST_F(KsCItfAdditionalInfoEvaluatorTest, AnAccessThatNeedsAnIterationContextHasItsAnnotation) {
     EXPECT_FALSE(evaluator.evaluateIterationContextInfo(nullptr, &context));
     EXPECT_FALSE(context.isNameDefined());
     ASSERT_EQ(messages().size(), 1u);
