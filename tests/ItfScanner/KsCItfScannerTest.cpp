@@ -287,69 +287,7 @@ TEST_F(KsCItfScannerTest, OperatorsTakeTheLongestMatch) {
 
 // --- Constants -------------------------------------------------------------------------------
 
-struct Value {
-    const char* text;
-    double value;
-};
-
-TEST_F(KsCItfScannerTest, ConstantsHaveTheirCValue) {
-    const Value cases[] = {
-        {"12", 12.0},
-        {"0", 0.0},
-        {"012", 12.0},
-        {"089", 89.0},
-        {"0x1F", 31.0},
-        {"0X1f", 31.0},
-        {"0xffUL", 255.0},
-        {"0x10000000000", 1099511627776.0},
-        {"10UL", 10.0},
-        {"10u", 10.0},
-        {"7lLuU", 7.0},
-        {"1.5e3f", 1500.0},
-        {".5", 0.5},
-        {"5.", 5.0},
-        {"2.5L", 2.5},
-        {"1e3", 1000.0},
-        {"1E-2", 0.01},
-        {"1.e+2", 100.0},
-        {".25e1F", 2.5},
-        {"007.5", 7.5},
-        {"'a'", 97.0},
-        {"L'a'", 97.0},
-        {"' '", 32.0},
-        {"'\"'", 34.0},
-        {"'\\n'", 10.0},
-        {"'\\t'", 9.0},
-        {"'\\r'", 13.0},
-        {"'\\a'", 7.0},
-        {"'\\b'", 8.0},
-        {"'\\f'", 12.0},
-        {"'\\v'", 11.0},
-        {"'\\\\'", 92.0},
-        {"'\\''", 39.0},
-        {"'\\\"'", 34.0},
-        {"'\\?'", 63.0},
-        {"'\\0'", 0.0},
-        {"'\\101'", 65.0},
-        {"'\\7'", 7.0},
-        {"'\\x41'", 65.0},
-        {"'\\x7e'", 126.0},
-        {"'\\177'", 127.0},
-        {"'\\377'", -1.0},
-        {"'\\xff'", -1.0},
-        {"'ab'", 24930.0},
-        {"'\\1011'", 16689.0},
-        {"L'\\xff'", 255.0},
-        {"L'\\x263a'", 9786.0},
-    };
-    for (const Value& c : cases) {
-        std::vector<Token> tokens = scan(c.text);
-        ASSERT_EQ(tokens.size(), 1u) << c.text;
-        EXPECT_EQ(tokens[0].code, T::CONSTANT) << c.text;
-        EXPECT_DOUBLE_EQ(tokens[0].number, c.value) << c.text;
-        EXPECT_EQ(tokens[0].text, c.text);
-    }
-}
+// The value of every form of constant is pinned by the suite constants.
 
 TEST_F(KsCItfScannerTest, ConstantValuesStopAtTheTokenEnd) {
     // "0x" without a hex digit is the constant 0; its value must not be read as a hex float.
