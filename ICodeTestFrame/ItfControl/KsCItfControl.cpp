@@ -7,12 +7,12 @@
 #include "ItfFactory/KsCItfFactory.h"
 #include "ItfFunctionServer/KsCItfFileServer.h"
 #include "ItfFunctionServer/KsCItfFunctionServer.h"
-#include "ItfICodeFactory/KsCItfICodeFactory.h"
-#include "ItfICodeGenerator/KsCItfICodeGenerator.h"
-#include "ItfIterationContext/KsCItfIterationContextServer.h"
 #include "ItfHostInterface/KS_Dump.h"
 #include "ItfHostInterface/KS_Options.h"
+#include "ItfICodeFactory/KsCItfICodeFactory.h"
+#include "ItfICodeGenerator/KsCItfICodeGenerator.h"
 #include "ItfInput/KsCItfInput.h"
+#include "ItfIterationContext/KsCItfIterationContextServer.h"
 #include "ItfMessages/KsCItfMessages.h"
 #include "ItfParser/KsCItfParseSession.h"
 #include "ItfSrcRef/KsCItfSrcRefServer.h"
@@ -133,10 +133,9 @@ bool KsCItfControl::initServers(KS_ICodeFactoryContainer* container,
         return false;
     if (factory_ && !factory_->init())
         return false;
-    if (iCodeGenerator_ &&
-        !iCodeGenerator_->init(fileServer_, messages_, dataTypeServer_, variableServer_,
-                               functionServer_, iCodeFactory_, iterationContextServer_,
-                               host.codeBlockDB))
+    if (iCodeGenerator_ && !iCodeGenerator_->init(fileServer_, messages_, dataTypeServer_,
+                                                  variableServer_, functionServer_, iCodeFactory_,
+                                                  iterationContextServer_, host.codeBlockDB))
         return false;
     if (messages_ && !messages_->init(srcRefServer_, factory_))
         return false;
@@ -155,24 +154,22 @@ bool KsCItfControl::initServers(KS_ICodeFactoryContainer* container,
         return false;
     if (functionServer_ &&
         !functionServer_->init(host.functionSymbolServer, host.scaleServer, symbolClassServer_,
-                               messages_, srcRefServer_, additionalInfoEvaluator_,
-                               host.codeBlockDB, host.paramMacroSymbolServer))
+                               messages_, srcRefServer_, additionalInfoEvaluator_, host.codeBlockDB,
+                               host.paramMacroSymbolServer))
         return false;
-    if (symbolClassServer_ &&
-        !symbolClassServer_->init(host.varClassServer, fcnClassServer, classMutator,
-                                  srcRefServer_, messages_))
+    if (symbolClassServer_ && !symbolClassServer_->init(host.varClassServer, fcnClassServer,
+                                                        classMutator, srcRefServer_, messages_))
         return false;
     if (iCodeFactory_ &&
         !iCodeFactory_->init(host.statementTableFactory, host.exprLocFactory,
-                             host.arithmeticOpFactory, host.opOperatorServer,
-                             host.statementFactory, container, host.numTypeServer,
-                             host.scaleServer, host.qsoBaseFactory, messages_, dataTypeServer_,
-                             host.baseTypeServer, host.stdCFcnCallFactory, host.qsoDerefFactory,
-                             host.qsoRefFactory, host.controlFlowOpFactory, host.baseOpFactory,
-                             host.bitOpFactory, exprLocationDB_, srcRefServer_,
-                             host.qsoVectorSliceBaseFactory, iterationContextServer_,
-                             host.loopOpFactory, additionalInfoEvaluator_, options_,
-                             variableServer_, host.rangeServer))
+                             host.arithmeticOpFactory, host.opOperatorServer, host.statementFactory,
+                             container, host.numTypeServer, host.scaleServer, host.qsoBaseFactory,
+                             messages_, dataTypeServer_, host.baseTypeServer,
+                             host.stdCFcnCallFactory, host.qsoDerefFactory, host.qsoRefFactory,
+                             host.controlFlowOpFactory, host.baseOpFactory, host.bitOpFactory,
+                             exprLocationDB_, srcRefServer_, host.qsoVectorSliceBaseFactory,
+                             iterationContextServer_, host.loopOpFactory, additionalInfoEvaluator_,
+                             options_, variableServer_, host.rangeServer))
         return false;
     if (typeNameRegistry_ && !typeNameRegistry_->init(host.dataTypeServer, messages_))
         return false;
@@ -249,10 +246,10 @@ bool KsCItfControl::parseAllAndGenerate(KsCItfParseSession& session,
     return generated;
 }
 
-// Without a dump, a file's tree is needed only while the file is checked and while it is
-// translated. Every file is parsed first, so that one run reports the syntax errors of all of
-// them; the trees of the first files are kept for their translation as long as they fit in
-// the budget, the later files are parsed again when their turn comes and each such tree is
+// Without a dump, a file's tree is needed only while the file is translated. Every file is
+// parsed first, so that one run reports the syntax errors of all of them; the trees of the
+// first files are kept for their translation as long as they fit in the budget. The later
+// files are only checked, without a tree, and parsed again when their turn comes, each tree
 // released as soon as it is translated. A suite of usual size is parsed once; a large one
 // holds one tree at a time beyond the kept ones.
 bool KsCItfControl::parseEachAndGenerate(KsCItfParseSession& session,
@@ -261,11 +258,16 @@ bool KsCItfControl::parseEachAndGenerate(KsCItfParseSession& session,
     bool keeping = true;
     bool allParsed = true;
     for (const KsCItfInputFile* file : files) {
+        if (!keeping) {
+            if (!session.checkFile(file->getBaseName(), file->contentText()))
+                allParsed = false;
+            continue;
+        }
         KsCItfFactory::Mark before = factory_->mark();
         KsCItfTranslationUnit* unit = parseInputFile(session, *file);
         if (!unit)
             allParsed = false;
-        keeping = keeping && allParsed && factory_->treeBytes() <= keptTreeBytes_;
+        keeping = allParsed && factory_->treeBytes() <= keptTreeBytes_;
         if (keeping)
             kept.push_back(unit);
         else

@@ -34,3 +34,13 @@ KsCItfTranslationUnit* KsCItfParseSession::parseFile(const ZnCXString& baseName,
     unit->ModuleName = baseName;
     return unit;
 }
+
+bool KsCItfParseSession::checkFile(const ZnCXString& baseName, std::string_view text, int depth) {
+    KsCItfParser parser(depth);
+    KsCItfScanner scanner;
+    info_->setSuccess(true);
+    info_->setRoot(nullptr);
+    info_->setFileName(baseName);
+    scanner.setInput(text);
+    return parser.check(&scanner) == 0 && info_->isSuccess();
+}

@@ -27,11 +27,14 @@ public:
     KsCItfParseSession(const KsCItfParseSession&) = delete;
     KsCItfParseSession& operator=(const KsCItfParseSession&) = delete;
 
-    // Parses one file's text as the file `baseName`; a NUL must follow the text's end. The translation unit, named
-    // after the file, when the parse was accepted; null when a syntax error (reported) or an
-    // error of the scanner ended it.
+    // Parses one file's text as the file `baseName`; a NUL must follow the text's end. The
+    // translation unit, named after the file, when the parse was accepted; null when a syntax error
+    // (reported) or an error of the scanner ended it.
     KsCItfTranslationUnit* parseFile(const ZnCXString& baseName, std::string_view text,
                                      int depth = kParserDepth);
+    // Parses one file's text as parseFile() does, with the same messages, but builds no tree:
+    // true when parseFile() would give a translation unit.
+    bool checkFile(const ZnCXString& baseName, std::string_view text, int depth = kParserDepth);
 
     KsCItfParseInfo& info() { return *info_; }
 

@@ -23,6 +23,9 @@ public:
     // 0 when the input was accepted, 1 when the parse was abandoned. The translation unit is
     // reached through the parse info's root.
     int parse(KsCItfScanner* scanner);
+    // The same parse without building the tree: 0 when the input was accepted, 1 when the
+    // parse was abandoned with the same message as parse() gives.
+    int check(KsCItfScanner* scanner);
 
     int getDepth() const { return depth_; }
 

@@ -1,0 +1,54 @@
+// The checking parser (the grammar without its actions) that a large run uses before it builds
+// a file's tree: it must accept and refuse exactly what the building parser does, with the same
+// message at the same place, and build nothing but the places of its messages.
+#include "ItfParseFixture.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string sourceFile(const char* path) {
+    std::ifstream in(std::string(ITF_SOURCE_DIR) + "/" + path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class KsCItfCheckingParserTest : public ItfParseTest {};
+
+TEST_F(KsCItfCheckingParserTest, AcceptsAndRefusesAsTheBuildingParserDoes) {
+    const std::string deep =
+        "sint16 f() { return " + std::string(200, '(') + "1" + std::string(200, ')') + "; }\n";
+    const struct {
+        const char* name;
+        std::string text;
+        bool accepted;
+    } cases[] = {
+        {"every construct of the examples", sourceFile("examples/controller.itf"), true},
+        {"an expression left open", "int f() { x = ; }\n", false},
+        {"a missing semicolon at the end", "sint16 x", false},
+        {"an empty file", "", false},
+        {"an annotation without a value", "SMB_INFO(LSB = ) sint16 x;\n", false},
+        {"a character of no token, passed over", "sint16 x @;\n", true},
+        {"a comment never closed", "sint16 x; /* open\n", true},
+        {"nesting past the parser's depth", deep, false},
+        {"the dangling else", "void f() { if (a) if (b) a = 1; else a = 2; }\n", true},
+    };
+    for (const auto& c : cases) {
+        KsCHostMessageServer::instance().clear();
+        bool built = parse(c.text) != nullptr;
+        std::vector<std::string> building = texts();
+        KsCHostMessageServer::instance().clear();
+        std::size_t objects = factory.dumpables().size();
+        bool checked = session->checkFile("t", c.text);
+        EXPECT_EQ(built, c.accepted) << c.name;
+        EXPECT_EQ(checked, built) << c.name;
+        EXPECT_EQ(texts(), building) << c.name;
+        // Only the places of its messages.
+        EXPECT_EQ(factory.dumpables().size() - objects, messages().size())
+            << c.name << ": the check built objects";
+    }
+}
+
+} // namespace
