@@ -89,7 +89,8 @@ TEST_F(KsCItfParserTest, StacksThatCannotGrowAreReportedAsSuch) {
     // second, whose first new blocks are its stacks: the nesting comes before any list (no
     // declaration specifiers) and no node gets an ownership record of its own.
     factory.setRecordEveryObject(false);
-    const std::string text = "f() { x = " + std::string(60, '(') + "1" + std::string(60, ')') + "; }";
+    const std::string text =
+        "f() { x = " + std::string(60, '(') + "1" + std::string(60, ')') + "; }";
     ASSERT_NE(parse(text), nullptr);
     refusing.refuseNext = true;
     EXPECT_EQ(parse(text), nullptr);
@@ -97,120 +98,6 @@ TEST_F(KsCItfParserTest, StacksThatCannotGrowAreReportedAsSuch) {
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_TRUE(messages()[0].text.ends_with(": Not enough space for parser stacks"))
         << messages()[0].text;
-}
-
-TEST_F(KsCItfParserTest, ListsKeepSourceOrder) {
-    KsCItfTranslationUnit* root = parse("static const volatile sint16 a, b = 2, c;\n"
-                                        "int f(int p, uint8 q) { a; b; c; }");
-    ASSERT_NE(root, nullptr);
-    ASSERT_EQ(root->ExternalDeclaration.size(), 2u);
-    auto* specifiers = first<KsCItfDeclarationSpecifiers>();
-    ASSERT_NE(specifiers, nullptr);
-    ASSERT_EQ(specifiers->StorageClassSpecifier.size(), 1u);
-    ASSERT_EQ(specifiers->TypeQualifier.size(), 2u);
-    EXPECT_NE(specifiers->TypeQualifier[0]->asTypeQualifier_CONST(), nullptr);
-    EXPECT_NE(specifiers->TypeQualifier[1]->asTypeQualifier_VOLATILE(), nullptr);
-    ASSERT_EQ(specifiers->TypeSpecifier.size(), 1u);
-    auto* typeName = specifiers->TypeSpecifier[0]->asTypeSpecifier_TYPE_NAME();
-    ASSERT_NE(typeName, nullptr);
-    EXPECT_EQ(typeName->TypeName, "sint16");
-
-    auto* declarators = first<KsCItfInitDeclaratorList>();
-    ASSERT_EQ(declarators->InitDeclarator.size(), 3u);
-    EXPECT_NE(declarators->InitDeclarator[1]->asInitDeclarator_AssignOp(), nullptr);
-
-    auto* statements = first<KsCItfStatementList>();
-    ASSERT_EQ(statements->Statement.size(), 3u);
-    std::vector<std::string> names;
-    for (auto* statement : statements->Statement) {
-        auto* primary = statement->asStatement_ExpressionStatement()
-                            ->ExpressionStatement->asExpressionStatement_Expression()
-                            ->Expression->asExpression_AssignmentExpression();
-        ASSERT_NE(primary, nullptr);
-        names.push_back(
-            nodes<KsCItfPrimaryExpression_IDENTIFIER>()[names.size()]->Identifier.str());
-    }
-    EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "c"}));
-    for (KsCItfExternalDeclaration* declaration : root->ExternalDeclaration)
-        EXPECT_EQ(declaration->getParent(), root);
-}
-
-TEST_F(KsCItfParserTest, QualifiedOperationsCarryTheirPropertiesAsOperationInfo) {
-    ASSERT_NE(parse("int f() { x = b ADD(k = 1, m = -3) c; }"), nullptr);
-    auto* add = first<KsCItfAdditiveExpression_AddOp_Qualified>();
-    ASSERT_NE(add, nullptr);
-    ASSERT_NE(add->AdditionalInfo_OpInfo, nullptr);
-    EXPECT_EQ(add->AdditionalInfo_OpInfo->getParent(), add);
-    auto& properties =
-        add->AdditionalInfo_OpInfo->AdditionalInfoPropertyValueList->AdditionalInfoPropertyValue;
-    ASSERT_EQ(properties.size(), 2u);
-    auto* k = properties[0]->asAdditionalInfoPropertyValue_CONSTANT();
-    auto* m = properties[1]->asAdditionalInfoPropertyValue_CONSTANT();
-    ASSERT_NE(k, nullptr);
-    ASSERT_NE(m, nullptr);
-    EXPECT_EQ(k->Property, "k");
-    EXPECT_EQ(k->Value, 1.0);
-    EXPECT_EQ(m->Value, -3.0);
-    // The left operand is the second child, the tighter operand the first.
-    EXPECT_NE(add->AdditiveExpression, nullptr);
-    EXPECT_NE(add->MultiplicativeExpression, nullptr);
-}
-
-TEST_F(KsCItfParserTest, QualifiedUnaryAndAssignmentOperatorsBecomePlainOperators) {
-    ASSERT_NE(parse("int f() { x ASSIGN(k = 1) y; z MUL_ASSIGN(k = 2) NOT(k = 3) w; }"), nullptr);
-    auto assignments = nodes<KsCItfAssignmentExpression_AssignOp_Qualified>();
-    ASSERT_EQ(assignments.size(), 2u);
-    EXPECT_NE(assignments[0]->AssignmentOperator->asAssignmentOperator_Assign(), nullptr);
-    EXPECT_NE(assignments[1]->AssignmentOperator->asAssignmentOperator_MUL_ASSIGN(), nullptr);
-    for (auto* a : assignments) {
-        ASSERT_NE(a->AdditionalInfo_OpInfo, nullptr);
-        EXPECT_EQ(a->AssignmentOperator->getParent(), a);
-        EXPECT_NE(a->AssignmentOperator->getSrcRef(), nullptr);
-    }
-    auto* unary = first<KsCItfUnaryExpression_UnaryOperator_CastExpression_Qualified>();
-    ASSERT_NE(unary, nullptr);
-    EXPECT_NE(unary->UnaryOperator->asUnaryOperator_LogicNot(), nullptr);
-    auto* value = unary->AdditionalInfo_OpInfo->AdditionalInfoPropertyValueList
-                      ->AdditionalInfoPropertyValue[0]
-                      ->asAdditionalInfoPropertyValue_CONSTANT();
-    ASSERT_NE(value, nullptr);
-    EXPECT_EQ(value->Value, 3.0);
-}
-
-TEST_F(KsCItfParserTest, PropertyValuesOfEveryForm) {
-    ASSERT_NE(parse("DEFINE_ITERATION_CONTEXT(NAME = ic1, RANGE = 0:15, TYPE = sint16, "
-                    "TEXT = \"t\", MIN = -2.5, MAX = 7)"),
-              nullptr);
-    auto* definition = first<KsCItfIterationContextDefinition>();
-    ASSERT_NE(definition, nullptr);
-    auto& v = definition->AdditionalInfoPropertyValueList->AdditionalInfoPropertyValue;
-    ASSERT_EQ(v.size(), 6u);
-    EXPECT_EQ(v[0]->asAdditionalInfoPropertyValue_IDENTIFIER()->Value, "ic1");
-    KsCItfSlice* slice = v[1]->asAdditionalInfoPropertyValue_Slice()->Value;
-    ASSERT_NE(slice, nullptr);
-    EXPECT_EQ(slice->StartIndex, 0.0);
-    EXPECT_EQ(slice->EndIndex, 15.0);
-    EXPECT_EQ(v[2]->asAdditionalInfoPropertyValue_TYPE_NAME()->Value, "sint16");
-    EXPECT_EQ(v[3]->asAdditionalInfoPropertyValue_STRING_LITERAL()->Value, "\"t\"");
-    EXPECT_EQ(v[4]->asAdditionalInfoPropertyValue_CONSTANT()->Value, -2.5);
-    EXPECT_EQ(v[5]->asAdditionalInfoPropertyValue_CONSTANT()->Value, 7.0);
-}
-
-TEST_F(KsCItfParserTest, AnnotatedArgumentsIndexesAndLoops) {
-    ASSERT_NE(parse("f() { g(ARG_INFO(x = 1) y, z); a[IC_INFO(c = 1)]; a[IDX_INFO(x = 1) i];\n"
-                    "while (i; IC_INFO(c = 1)) i--; }"),
-              nullptr);
-    EXPECT_NE(first<KsCItfFunctionDefinition_NoReturn>(), nullptr);
-    auto* argument = first<KsCItfAssignmentExpression_ConditionalExpression_Qualified>();
-    ASSERT_NE(argument, nullptr);
-    EXPECT_NE(argument->AdditionalInfo_ArgInfo, nullptr);
-    EXPECT_EQ(first<KsCItfArgumentExpressionList>()->AssignmentExpression.size(), 2u);
-    EXPECT_NE(first<KsCItfPostfixExpression_Qualified>(), nullptr);
-    EXPECT_NE(first<KsCItfPostfixExpression_Expression_Qualified>(), nullptr);
-    auto* loop = first<KsCItfIterationStatement_WHILE_Qualified>();
-    ASSERT_NE(loop, nullptr);
-    EXPECT_NE(loop->AdditionalInfo_IcInfo, nullptr);
-    EXPECT_EQ(loop->AdditionalInfo_LoopInfo, nullptr);
 }
 
 TEST_F(KsCItfParserTest, EveryNodeHasThePositionOfTheTokenMatchedLast) {
@@ -232,6 +119,33 @@ TEST_F(KsCItfParserTest, EveryNodeHasThePositionOfTheTokenMatchedLast) {
             EXPECT_NE(node->getSrcRef(), nullptr);
         }
     }
+}
+
+// The shapes of the trees, lists in source order and every property value included, are pinned
+// by the golden of grammar.trees (tests/data/grammar); which node holds which is not shown there.
+TEST_F(KsCItfParserTest, EveryNodeOfTheTreeHasItsParent) {
+    KsCItfTranslationUnit* root =
+        parse("static const sint16 a, b = 2;\nint f(int p) { g(ARG_INFO(x = 1) y, z); a[IC_INFO(c "
+              "= 1)];\n"
+              "b ADD(k = -1, t = sint16, s = 0:3) c; while (i; IC_INFO(c = 1)) i--; }");
+    ASSERT_NE(root, nullptr);
+    int orphans = 0;
+    for (KS_Dumpable* object : factory.dumpables())
+        if (auto* node = dynamic_cast<KsCItfNonTerminal*>(object))
+            orphans += node != root && node->getParent() == nullptr;
+    EXPECT_EQ(orphans, 0);
+
+    // A qualified assignment or unary operator becomes a plain one under its expression.
+    ASSERT_NE(parse("int f() { x ASSIGN(k = 1) y; z MUL_ASSIGN(k = 2) NOT(k = 3) w; }"), nullptr);
+    auto assignments = nodes<KsCItfAssignmentExpression_AssignOp_Qualified>();
+    ASSERT_EQ(assignments.size(), 2u);
+    for (auto* a : assignments) {
+        EXPECT_EQ(a->AssignmentOperator->getParent(), a);
+        EXPECT_EQ(a->AdditionalInfo_OpInfo->getParent(), a);
+    }
+    auto* unary = first<KsCItfUnaryExpression_UnaryOperator_CastExpression_Qualified>();
+    ASSERT_NE(unary, nullptr);
+    EXPECT_EQ(unary->UnaryOperator->getParent(), unary);
 }
 
 TEST_F(KsCItfParserTest, TypedefsInTheFileDoNotMakeTypeNames) {
