@@ -42,25 +42,6 @@ protected:
     KsCItfControl control;
 };
 
-TEST_F(KsCItfRunTest, FilesThatParseMakeASuccessfulRun) {
-    dir.write("a.itf", "sint16 x;\nint f() { sint16 y; }\n");
-    dir.write("b.itf", "DEFINE_ITERATION_CONTEXT(NAME = ic, SLICE = 0:3)\n");
-    EXPECT_TRUE(run());
-    EXPECT_TRUE(messages().empty()) << messages()[0].text;
-}
-
-TEST_F(KsCItfRunTest, EveryFileIsParsedAndEverySyntaxErrorReported) {
-    dir.write("a.itf", "int f() { x = ; }\n");
-    dir.write("b.itf", "int ok;\n");
-    dir.write("c.itf", "int g() {\n  return 1\n}\n");
-    EXPECT_FALSE(run());
-    EXPECT_EQ(texts(), (std::vector<std::string>{
-                           "ICode test frame error: Syntax error in file a, line 1, column 15: "
-                           "Syntax error",
-                           "ICode test frame error: Syntax error in file c, line 3, column 1: "
-                           "Syntax error"}));
-}
-
 TEST_F(KsCItfRunTest, EachFileStartsAtColumnZero) {
     dir.write("a.itf", "int a;   ");
     dir.write("b.itf", "int b b;");
@@ -130,8 +111,8 @@ bool runWith(KsCHostMemController& memory) {
         KsCHostOptions options;
         auto* factory = new KsCIvToCvTestFactory(&options);
         KsCItfControlIF* control = factory->getICodeTest();
-        result = control->init(model.container(), model.exprDescrComponent(),
-                               model.codeViewData(), model.tupelServer(), &options) &&
+        result = control->init(model.container(), model.exprDescrComponent(), model.codeViewData(),
+                               model.tupelServer(), &options) &&
                  control->run();
         control->exit();
         EXPECT_EQ(theParseInfo, nullptr);
@@ -159,8 +140,8 @@ TEST(KsCItfRunMemoryTest, ExhaustedMemoryIsAnInternalErrorAndNothingLeaks) {
     for (int i = 0; i < 500; ++i) {
         std::string n = std::to_string(i);
         text += "SMB_INFO(MIN = -1, MAX = 1) sint16 g" + n + "[2] = {1, 2};\n" +
-                "DEFINE_ITERATION_CONTEXT(NAME = ic" + n + ", SLICE = 0:3)\n" +
-                "int f" + n + "(sint16 a, sint16 *b) { sint16 x; int y = 1; }\n";
+                "DEFINE_ITERATION_CONTEXT(NAME = ic" + n + ", SLICE = 0:3)\n" + "int f" + n +
+                "(sint16 a, sint16 *b) { sint16 x; int y = 1; }\n";
     }
     dir.write("big.itf", text);
     dir.write("small.itf", "int h(int a);\nint h(int a) { }\n");

@@ -1,5 +1,6 @@
-// Variables through whole runs: class scopes, macros, data dictionary variables with each of
-// their checks, and the defaults a declaration without annotation gets.
+// Variables through whole runs: class scopes, macros and the checks of data dictionary
+// variables. The defaults of declarations without annotation and what data dictionary variables
+// make are pinned by the listings of the suites (declarations, data-dictionary).
 #include "ItfGenerationFixture.h"
 
 namespace {
@@ -8,8 +9,6 @@ constexpr const char* kTraversal = "ICode test frame error: Error traversing syn
 constexpr const char* kWarning = "ICode test frame warning: File ";
 const std::string kScopeOfClass =
     "Scope of variable class in symbol info does not match scope of variable in file";
-const std::string kScopeOfDictionary =
-    "Scope of variable in data dictionary does not match scope of variable in file";
 
 class KsCItfVariableServerTest : public ItfGenerationTest {
 protected:
@@ -18,10 +17,7 @@ protected:
             {"name": "DD_speed", "kind": "variable", "type": "sint16", "class": "GlobalVar"},
             {"name": "DD_table", "kind": "variable", "type": "uint8", "class": "GlobalVar",
              "width": 4},
-            {"name": "DD_out", "kind": "variable", "type": "sint16", "class": "OutputParam"},
-            {"name": "DD_pos", "kind": "variable", "type": "struct pos", "class": "OutputParam",
-             "children": [{"name": "x", "kind": "variable", "type": "sint16"}]},
-            {"name": "DD_local", "kind": "variable", "type": "sint16", "class": "LocalVar"}
+            {"name": "DD_out", "kind": "variable", "type": "sint16", "class": "OutputParam"}
         ]}]})");
     }
 };
@@ -66,42 +62,6 @@ TEST_F(KsCItfVariableServerTest, MacrosCannotBeFormalParameters) {
         << listing();
 }
 
-TEST_F(KsCItfVariableServerTest, DeclarationsWithoutAnnotationGetTheDefaults) {
-    EXPECT_TRUE(run("sint16 s; sint16 v[5]; sint16 m[2][3]; sint16 i = 1;\n"
-                    "void f(sint16 in, sint16 *out) { sint16 l; sint16 li = 2; }\n"));
-    std::string text = listing();
-    for (const char* line : {
-             "sint16 s;  /* variable, class GlobalVar, scaling DEFAULT_SCALING, flags 0x200000 */",
-             "sint16 v[5];  /* variable, class GlobalVar, scaling lsb 1 offset 0, flags 0x200000",
-             "sint16 m[2][3];  /* variable, class GlobalVar, scaling lsb 1 offset 0, flags "
-             "0x200000",
-             "sint16 in,  /* parameter, class InputParam,",
-             "sint16 *out)  /* parameter, class OutputParam,",
-             "sint16 l;  /* variable, class LocalVar,",
-         })
-        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
-}
-
-TEST_F(KsCItfVariableServerTest, DataDictionaryVariablesAreTakenFromTheDictionary) {
-    EXPECT_TRUE(run("SMB_INFO(NOT_EVEN = 1) sint16 DD_speed = 3;\n"
-                    "uint8 DD_table[4];\n"
-                    "sint16 *DD_out;\n"
-                    "struct pos *DD_pos;\n"
-                    "void f() { sint16 DD_local; sint16 DD_speed; }\n",
-                    dictionary()));
-    EXPECT_EQ(texts(), (std::vector<std::string>{
-                           kWarning + std::string("t, line 1, column 22: SMB_INFO is not supported "
-                                                  "for data dictionary variables. It is ignored "
-                                                  "here."),
-                           kWarning + ("t, line 3, column 15: " + kScopeOfDictionary),
-                           kWarning + ("t, line 4, column 19: " + kScopeOfDictionary),
-                           kWarning + ("t, line 5, column 44: " + kScopeOfDictionary)}));
-    std::string text = listing();
-    // The initial value of the declaration plays no part.
-    EXPECT_EQ(text.find("DD_speed = 3"), std::string::npos) << text;
-    EXPECT_NE(text.find("sint16 *DD_out;"), std::string::npos) << text;
-}
-
 TEST_F(KsCItfVariableServerTest, DataDictionaryVariablesMustAgreeWithTheDeclaration) {
     struct Case {
         const char* source;
@@ -119,8 +79,7 @@ TEST_F(KsCItfVariableServerTest, DataDictionaryVariablesMustAgreeWithTheDeclarat
     for (const Case& c : cases) {
         KsCHostMessageServer::instance().clear();
         EXPECT_FALSE(run(c.source, dictionary())) << c.source;
-        EXPECT_EQ(texts(), std::vector<std::string>{std::string(kTraversal) + c.error})
-            << c.source;
+        EXPECT_EQ(texts(), std::vector<std::string>{std::string(kTraversal) + c.error}) << c.source;
     }
 }
 
