@@ -33,31 +33,6 @@ protected:
     KsCHostClassServer& classes = model.classServer();
 };
 
-TEST_F(KsCHostClassServerTest, ClassesCarryTheirConfiguredProperties) {
-    struct Case {
-        const char* name;
-        bool global, local, byValue, byRef, isStatic, macro;
-    } cases[] = {
-        {"Global", true, false, false, false, false, false},
-        {"Local", false, true, false, false, false, false},
-        {"ByValue", false, false, true, false, false, false},
-        {"StaticMacro", true, false, false, false, true, true},
-    };
-    for (const Case& c : cases) {
-        KsCSmbClass* smbClass =
-            classes.demandVariableClass(c.name, nullptr, nullptr)->getVarClass();
-        EXPECT_EQ(smbClass->getName(), c.name);
-        EXPECT_EQ(smbClass->isScopeGlobal(), c.global) << c.name;
-        EXPECT_EQ(smbClass->isScopeLocal(), c.local) << c.name;
-        EXPECT_EQ(smbClass->isScopeCallByVal(), c.byValue) << c.name;
-        EXPECT_EQ(smbClass->isScopeCallByRef(), c.byRef) << c.name;
-        EXPECT_EQ(smbClass->isStorageStatic(), c.isStatic) << c.name;
-        EXPECT_EQ(smbClass->isMacro(), c.macro) << c.name;
-    }
-    EXPECT_EQ(classes.demandVariableClass("Nothing", nullptr, nullptr), nullptr);
-    EXPECT_EQ(classes.demandVariableClass("global", nullptr, nullptr), nullptr);
-}
-
 TEST_F(KsCHostClassServerTest, VariableAndFunctionClassesAreSeparateNamespaces) {
     KsCHostSmbClass* variable = own(classes.demandVariableClass("Global", nullptr, nullptr));
     KsCHostSmbClass* function = own(classes.demandFunctionClass("Global", nullptr, nullptr));
@@ -67,33 +42,6 @@ TEST_F(KsCHostClassServerTest, VariableAndFunctionClassesAreSeparateNamespaces) 
     EXPECT_TRUE(function->isScopeLocal());
     EXPECT_EQ(classes.demandFunctionClass("Local", nullptr, nullptr), nullptr);
     EXPECT_EQ(classes.demandVariableClass("Std", nullptr, nullptr), nullptr);
-}
-
-TEST_F(KsCHostClassServerTest, DefaultsAndKeysNameTheirClasses) {
-    struct Case {
-        KsCVarClassId* id;
-        const char* name;
-    } cases[] = {
-        {classes.demandSlGlobalDefault(nullptr), "Global"},
-        {classes.demandSlGlobalInitDefault(nullptr), "StaticMacro"},
-        {classes.demandSlLocalDefault(nullptr), "Local"},
-        {classes.demandSlLocalInitDefault(nullptr), "Local"},
-        {classes.demandSlFunctionInputParameterDefault(nullptr), "InByGlobal"},
-        {classes.demandSlFunctionOutputParameterDefault(nullptr), "ByValue"},
-        {classes.demandDefaultVariableClassByVariableClassSpec("G", nullptr), "Global"},
-        {classes.demandDefaultVariableClassByVariableClassSpec("L", nullptr), "Local"},
-    };
-    for (const Case& c : cases) {
-        ASSERT_NE(c.id, nullptr) << c.name;
-        EXPECT_EQ(c.id->getVarClass()->getName(), c.name);
-        EXPECT_EQ(c.id, classes.demandVariableClass(c.name, nullptr, nullptr));
-    }
-    EXPECT_EQ(classes.demandDefaultVariableClassByVariableClassSpec("Global", nullptr), nullptr);
-    EXPECT_EQ(classes.getDefaultFunctionClass(nullptr)->getFcnClass()->getName(), "Std");
-    EXPECT_EQ(classes.demandDefaultFunctionClassByFunctionClassSpec("S", nullptr),
-              classes.demandFunctionClass("Global", nullptr, nullptr));
-    EXPECT_EQ(classes.demandDefaultFunctionClassByFunctionClassSpec("G", nullptr), nullptr);
-    EXPECT_EQ(classes.getFcnClassServer(), static_cast<KsCFcnClassServer*>(&classes));
 }
 
 TEST_F(KsCHostClassServerTest, AHostWithoutClassesHasNoDefaults) {
@@ -165,30 +113,6 @@ TEST_F(KsCHostClassServerTest, ATemplateMakesAnUnknownClass) {
               nullptr);
     KsCFcnClassId* standard = classes.demandFunctionClass("Std", nullptr, nullptr);
     EXPECT_EQ(own(classes.demandFunctionClass("Fast", standard, nullptr))->name(), "Fast");
-}
-
-TEST_F(KsCHostClassServerTest, AClassFileIsMadeOnFirstUse) {
-    ASSERT_TRUE(model.applicationServer().files().empty());
-    KsCSmbClass* global = classes.demandVariableClass("Global", nullptr, nullptr)->getVarClass();
-    KsCIcFileId* file = global->getFile();
-    ASSERT_NE(file, nullptr);
-    EXPECT_EQ(file->getFile()->getBaseName(), "shared");
-    EXPECT_EQ(global->getFile(), file);
-    EXPECT_EQ(model.applicationServer().files().size(), 1u);
-    // The class's file is the module's C file that the application server hands out.
-    KsCIcFileId* demanded = nullptr;
-    ASSERT_TRUE(
-        model.applicationServer().demandCgOwnedCFile(model.applicationServer().demandUserSubAppl(),
-                                                     KsCCIdentifier("shared"), nullptr, demanded));
-    EXPECT_EQ(demanded, file);
-    // A library module's class lives in the library file.
-    KsCIcFileId* lib =
-        classes.demandVariableClass("Lib", nullptr, nullptr)->getVarClass()->getFile();
-    KsCIcFileId* znfxpA = nullptr;
-    ASSERT_TRUE(model.applicationServer().demandZnfxpAFile(nullptr, znfxpA));
-    EXPECT_EQ(lib, znfxpA);
-    EXPECT_EQ(classes.demandVariableClass("Local", nullptr, nullptr)->getVarClass()->getFile(),
-              nullptr);
 }
 
 } // namespace

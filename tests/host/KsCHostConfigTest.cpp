@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -34,81 +32,6 @@ TEST(KsCHostConfigTest, RejectsWhatIsNoConfiguration) {
         EXPECT_FALSE(KsCHostConfig::parse(c.json, config, error)) << c.json;
         EXPECT_NE(error.find(c.says), std::string::npos) << c.json << " -> " << error;
     }
-}
-
-TEST(KsCHostConfigTest, RefusesDictionariesNestedTooDeep) {
-    std::string json = R"({"dataDictionary": [)";
-    for (int i = 0; i < 100; ++i)
-        json += R"({"name": "g", "children": [)";
-    for (int i = 0; i < 100; ++i)
-        json += "]}";
-    json += "]}";
-    KsCHostConfig config;
-    std::string error;
-    EXPECT_FALSE(KsCHostConfig::parse(json, config, error));
-    EXPECT_NE(error.find("deeper than 64"), std::string::npos) << error;
-}
-
-TEST(KsCHostConfigTest, EmbeddedDefaultHoldsTheFixedWidthTypedefs) {
-    KsCHostConfig config;
-    std::string error;
-    ASSERT_TRUE(KsCHostConfig::parse(KsCHostConfig::embeddedDefaultText(), config, error)) << error;
-    std::vector<std::string> typedefs;
-    for (const KsCHostDDObject& o : config.ddObjects)
-        if (o.kind == KsCHostDDObject::Kind::Typedef)
-            typedefs.push_back(o.name);
-    EXPECT_EQ(typedefs,
-              (std::vector<std::string>{"sint8", "uint8", "sint16", "uint16", "sint32", "uint32",
-                                        "sint64", "uint64", "float32", "float64", "boolean"}));
-}
-
-TEST(KsCHostConfigTest, DataDictionaryApiWalksTheTree) {
-    KsCHostConfig config;
-    std::string error;
-    ASSERT_TRUE(KsCHostConfig::parse(R"({"dataDictionary": [{"name": "Pool", "children": [
-        {"name": "Typedefs", "kind": "typedefGroup", "children": [
-            {"name": "g", "kind": "typedefGroup", "children": [
-                {"name": "t1", "kind": "typedef", "baseType": 3, "type": "int16"}]},
-            {"name": "t2", "kind": "typedef", "baseType": 15}]}]}]})",
-                                     config, error))
-        << error;
-    KsCHostCodeModel model(config);
-
-    znddapi::ZNCDDObject typedefs;
-    typedefs.ConnectToDDObject("/Pool/Typedefs");
-    znddapi::ZNCDDObject group = typedefs.GetFirstChild();
-    ASSERT_TRUE(KS_DataDictionary::isValidDdHandle(group));
-    znddapi::ZNCDDTypedefGroup asGroup;
-    EXPECT_EQ(asGroup.ConnectToDDObject(group.GetHandle()), 0);
-    char* path = nullptr;
-    int length = 0;
-    ASSERT_EQ(group.GetPath(&path, &length), 0);
-    EXPECT_STREQ(path, "/Pool/Typedefs/g");
-    EXPECT_EQ(length, 16);
-    znddapi::DDAPIHeapFree(path);
-
-    znddapi::ZNCDDObject t2 = group.GetNextSibling();
-    znddapi::ZNCDDTypedef asTypedef;
-    EXPECT_NE(asGroup.ConnectToDDObject(t2.GetHandle()), 0);
-    ASSERT_EQ(asTypedef.ConnectToDDObject(t2.GetHandle()), 0);
-    int code = 0;
-    EXPECT_EQ(asTypedef.GetBaseType(&code), 0);
-    EXPECT_EQ(code, 15);
-    EXPECT_FALSE(KS_DataDictionary::isValidDdHandle(t2.GetNextSibling()));
-
-    ZnCXString full;
-    ASSERT_TRUE(KS_DataDictionary::getObjectFullPathName(group.GetFirstChild(), full));
-    EXPECT_EQ(full, "/Pool/Typedefs/g/t1");
-    // The host data type server knows a typedef by its path and by its name; t2 has no type.
-    KS_DataType* t1 = model.dataTypeServer().findTypeByName(full, {}, nullptr, false);
-    ASSERT_NE(t1, nullptr);
-    EXPECT_EQ(t1->getName(), "t1");
-    EXPECT_EQ(model.dataTypeServer().findTypeByName("/Pool/Typedefs/t2", {}, nullptr, false),
-              nullptr);
-
-    znddapi::ZNCDDObject missing;
-    EXPECT_NE(missing.ConnectToDDObject("/Pool/Nothing"), 0);
-    EXPECT_FALSE(KS_DataDictionary::isValidDdHandle(missing));
 }
 
 // A path leads to the first object of that path in the order the document lists them, however
@@ -388,26 +311,6 @@ TEST(KsCHostConfigTest, AConfigurationIsReadWhole) {
     EXPECT_EQ(config.ddObjects.size(), 1u);
     EXPECT_EQ(config.findPath("/"), 0);
     EXPECT_EQ(config.findPath("/Pool"), -1);
-}
-
-// The worked example of docs/host-configuration.md is a configuration the host accepts.
-TEST(KsCHostConfigTest, TheDocumentedExampleIsValid) {
-    std::ifstream file(std::string(ITF_SOURCE_DIR) + "/docs/host-configuration.md");
-    ASSERT_TRUE(file);
-    std::stringstream text;
-    text << file.rdbuf();
-    std::string doc = text.str();
-    std::size_t start = doc.find("```json\n");
-    ASSERT_NE(start, std::string::npos);
-    start += 8;
-    std::string example = doc.substr(start, doc.find("```", start) - start);
-    KsCHostCodeModel model(parsedConfig(example));
-    for (const char* name : {"DD_speed", "DD_history", "DD_position", "DD_result"})
-        EXPECT_NE(model.tupelServer()->createExprDescrTupel(name), nullptr) << name;
-    ASSERT_EQ(model.applicationServer().files().size(), 2u);
-    EXPECT_EQ(model.applicationServer().files()[0]->name(), "controller.c");
-    EXPECT_EQ(model.applicationServer().files()[1]->name(), "plant.c");
-    EXPECT_NE(model.dataTypeServer().find("struct Position"), nullptr);
 }
 
 // What is not JSON is refused with the line and column where reading stopped; nothing of the

@@ -114,10 +114,10 @@ TEST_F(KsCHostDataTypeServerTest, WhatNamesNoTypeIsNull) {
     EXPECT_EQ(types.getVector(find("sint16[2]"), 3, nullptr), nullptr);
 }
 
-// A name takes at most kMaxDerivations of "*" and "[N]"; long runs of them, which a
+// A name takes at most 8 of "*" and "[N]" (a matrix counts two); long runs of them, which a
 // configuration may hold, end in null instead of deep recursion or exponential work.
 TEST_F(KsCHostDataTypeServerTest, DerivationsAreBounded) {
-    const int most = KsCHostDataTypeServer::kMaxDerivations;
+    const int most = 8;
     std::string pointers = "sint16" + std::string(most, '*');
     KsCHostDataType* deepest = find(pointers.c_str());
     ASSERT_NE(deepest, nullptr);

@@ -92,6 +92,7 @@ TEST_F(KsCHostScaleServerTest, ShapesBelowOneElementGiveNoScaling) {
     const double one[] = {1};
     EXPECT_EQ(scalings.getVector(0, 1, 0, nullptr), nullptr);
     EXPECT_EQ(scalings.getMatrix(2, 0, 1, 0, nullptr), nullptr);
+    EXPECT_EQ(scalings.getMatrix(0, 2, 1, 0, nullptr), nullptr);
     EXPECT_EQ(scalings.getScaling(0, one, one, nullptr), nullptr);
     EXPECT_EQ(scalings.getScaling(1, 2, nullptr, one, nullptr), nullptr);
 }
