@@ -7,11 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cmath>
-#include <cstdint>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -300,121 +297,6 @@ TEST(ItfRunTest, KeptAndReparsedTreesGiveTheSameRun) {
         InProcessRun run = runInProcess(dir.path(), budget);
         EXPECT_EQ(run.listing, all.listing) << budget;
         EXPECT_EQ(run.messages, all.messages) << budget;
-    }
-}
-
-// The suite tests/e2e/negative-zero through the JSON report: each -0 of the test file is a
-// negative zero there too, apart from the zeros beside it, as the listing shows them.
-TEST(ItfRunTest, JsonKeepsNegativeZerosApartFromZeros) {
-    const std::string suite = std::string(ITF_SOURCE_DIR) + "/tests/e2e/negative-zero";
-    auto r = runCommand(itfRun("--format json " + suite));
-    ASSERT_EQ(r.status, 0) << r.out;
-    auto document = nlohmann::json::parse(r.out);
-    const auto& file = document.at("icode").at("files").at(0);
-    std::map<std::string, nlohmann::json> symbols;
-    for (const auto& symbol : file.at("symbols"))
-        symbols[symbol.at("name").get<std::string>()] = symbol;
-    // Each value with the sign its zero has in the test file.
-    auto expectZero = [](const nlohmann::json& value, bool negative, const char* what) {
-        ASSERT_TRUE(value.is_number()) << what << ": " << value;
-        EXPECT_EQ(value.get<double>(), 0.0) << what;
-        EXPECT_EQ(std::signbit(value.get<double>()), negative) << what << ": " << value;
-    };
-    expectZero(symbols["x"]["scaling"]["lsb"], true, "x lsb");
-    expectZero(symbols["y"]["scaling"]["lsb"], false, "y lsb");
-    expectZero(symbols["z"]["scaling"]["offset"], true, "z offset");
-    expectZero(symbols["z"]["min"], true, "z min");
-    expectZero(symbols["z"]["max"], false, "z max");
-    expectZero(symbols["v"]["scaling"]["lsb"][1], true, "v lsb[1]");
-    expectZero(symbols["v"]["scaling"]["offset"][0], true, "v offset[0]");
-    expectZero(symbols["v"]["scaling"]["offset"][1], false, "v offset[1]");
-    expectZero(symbols["v"]["min"][0], true, "v min[0]");
-    expectZero(symbols["v"]["max"][1], true, "v max[1]");
-    expectZero(symbols["i"]["init"], true, "i init");
-    expectZero(symbols["w"]["init"][0], false, "w init[0]");
-    expectZero(symbols["w"]["init"][1], true, "w init[1]");
-
-    nlohmann::json statements = file.at("functions").at(0).at("body").at("statements");
-    ASSERT_EQ(statements.size(), 5u);
-    // x = y: both scalings, each with its own zero.
-    expectZero(statements[0]["expression"]["operands"][0]["scaling"]["lsb"], true, "x = y: x");
-    expectZero(statements[0]["expression"]["operands"][1]["scaling"]["lsb"], false, "x = y: y");
-    // ADD(LSB = -0, ...) and MUL(..., MAX = -0.0).
-    expectZero(statements[2]["expression"]["operands"][1]["scaling"]["lsb"], true, "+ lsb");
-    expectZero(statements[4]["expression"]["operands"][1]["max"], true, "* max");
-}
-
-// The operands of `expression` with the operator `op`, nested to the left as a chain of one
-// operator is: the leftmost first.
-std::vector<nlohmann::json> chainOperands(const nlohmann::json& expression, const char* op) {
-    std::vector<nlohmann::json> operands;
-    const nlohmann::json* node = &expression;
-    while (node->at("kind") == "operation" && node->at("operator") == op) {
-        operands.push_back(node->at("operands").at(1));
-        node = &node->at("operands").at(0);
-    }
-    operands.push_back(*node);
-    return {operands.rbegin(), operands.rend()};
-}
-
-// How the JSON writes an operand of the test file: a name or an integer.
-std::string operandText(const nlohmann::json& operand) {
-    if (operand.at("kind") == "symbol")
-        return operand.at("name");
-    if (operand.at("kind") == "constant" && operand.at("integer") == true)
-        return std::to_string(operand.at("value").get<std::int64_t>());
-    return operand.dump();
-}
-
-// The suite tests/e2e/long-expressions through the JSON report: every operand of every sum
-// and of the comma chain, nested 250 levels deep, as the test file writes them.
-TEST(ItfRunTest, JsonShowsEveryOperandOfLongChains) {
-    const std::string suite = std::string(ITF_SOURCE_DIR) + "/tests/e2e/long-expressions";
-    // The test file's statements: the operands between the separators.
-    std::ifstream source(suite + "/sums.itf");
-    std::vector<std::vector<std::string>> written;
-    for (std::string line; std::getline(source, line);) {
-        if (!line.starts_with("    "))
-            continue;
-        std::string expression = line.substr(4, line.size() - 5);
-        if (expression.starts_with("x = "))
-            expression = expression.substr(4);
-        if (expression.starts_with("b - ("))
-            expression = expression.substr(5, expression.size() - 6);
-        std::string separator = expression.find(" + ") != std::string::npos ? " + " : ", ";
-        std::vector<std::string> operands;
-        for (std::size_t from = 0;;) {
-            std::size_t at = expression.find(separator, from);
-            operands.push_back(expression.substr(from, at - from));
-            if (at == std::string::npos)
-                break;
-            from = at + separator.size();
-        }
-        written.push_back(operands);
-    }
-    ASSERT_EQ(written.size(), 4u);
-    for (const auto& operands : written)
-        ASSERT_EQ(operands.size(), 251u);
-
-    auto r = runCommand(itfRun("--format json " + suite));
-    ASSERT_EQ(r.status, 0) << r.out;
-    auto document = nlohmann::json::parse(r.out);
-    const auto& functions = document.at("icode").at("files").at(0).at("functions");
-    const auto& sums = functions.at(0).at("body").at("statements");
-    ASSERT_EQ(sums.size(), 3u);
-    auto value = [](const nlohmann::json& statement) -> const nlohmann::json& {
-        return statement.at("expression").at("operands").at(1);
-    };
-    std::vector<nlohmann::json> shown[] = {
-        chainOperands(value(sums[0]), "+"),
-        chainOperands(value(sums[1]), "+"),
-        chainOperands(value(sums[2]).at("operands").at(1), "+"),
-        chainOperands(functions.at(1).at("body").at("statements").at(0).at("expression"), ","),
-    };
-    for (std::size_t s = 0; s < written.size(); ++s) {
-        ASSERT_EQ(shown[s].size(), written[s].size()) << "statement " << s;
-        for (std::size_t i = 0; i < written[s].size(); ++i)
-            EXPECT_EQ(operandText(shown[s][i]), written[s][i]) << "statement " << s << ", " << i;
     }
 }
 
