@@ -77,6 +77,12 @@ def sync():
     unchanged files untouched so that the builds stay incremental."""
     listed = subprocess.run(["git", "ls-files", "-co", "--exclude-standard", "-z"], cwd=ROOT,
                             capture_output=True, check=True).stdout.split(b"\0")
+    names = {os.fsdecode(name) for name in listed if name}
+    # A file deleted from the tree goes from the copy too, or a glob would still build it.
+    if SOURCE.is_dir():
+        for path in SOURCE.rglob("*"):
+            if path.is_file() and path.relative_to(SOURCE).as_posix() not in names:
+                path.unlink()
     for name in filter(None, listed):
         source = ROOT / os.fsdecode(name)
         if not source.is_file():
