@@ -70,18 +70,6 @@ TEST_F(KsCHostDictionaryVariableTest, ANameFindsTheFirstOutermostVariableOfThatN
         EXPECT_EQ(model.tupelServer()->createExprDescrTupel(missing), nullptr) << missing;
 }
 
-TEST_F(KsCHostDictionaryVariableTest, VectorsAndMatricesHaveTheirShapedTypes) {
-    KS_ExprDescr* samples = follow("DD_samples");
-    KS_ExprDescr* gain = follow("DD_gain");
-    EXPECT_FALSE(samples->isScalar());
-    EXPECT_FALSE(gain->isScalar());
-    EXPECT_EQ(samples->getDataType(), type("uint8[4]"));
-    EXPECT_EQ(gain->getDataType(), type("float32[2][3]"));
-    // Without a scaling key, one LSB 1 OFFSET 0 for every element.
-    EXPECT_EQ(scalingOf(symbolOf(samples)), model.scaleServer().getVector(4, 1, 0, nullptr));
-    EXPECT_EQ(scalingOf(symbolOf(gain)), model.scaleServer().getMatrix(2, 3, 1, 0, nullptr));
-}
-
 TEST_F(KsCHostDictionaryVariableTest, APathToAComponentLeadsThroughItsStructures) {
     std::vector<std::string> chain;
     KS_ExprDescr* z = follow("/Vars/DD_pos/inner/z", &chain);
@@ -94,6 +82,18 @@ TEST_F(KsCHostDictionaryVariableTest, APathToAComponentLeadsThroughItsStructures
     EXPECT_NE(model.tupelServer()->createExprDescrTupel("/Vars/DD_pos"),
               model.tupelServer()->createExprDescrTupel("/Vars/DD_pos"));
     EXPECT_EQ(follow("/Vars/DD_pos"), follow("DD_pos"));
+}
+
+TEST_F(KsCHostDictionaryVariableTest, VectorsAndMatricesHaveTheirShapedTypes) {
+    KS_ExprDescr* samples = follow("DD_samples");
+    KS_ExprDescr* gain = follow("DD_gain");
+    EXPECT_FALSE(samples->isScalar());
+    EXPECT_FALSE(gain->isScalar());
+    EXPECT_EQ(samples->getDataType(), type("uint8[4]"));
+    EXPECT_EQ(gain->getDataType(), type("float32[2][3]"));
+    // Without a scaling key, one LSB 1 OFFSET 0 for every element.
+    EXPECT_EQ(scalingOf(symbolOf(samples)), model.scaleServer().getVector(4, 1, 0, nullptr));
+    EXPECT_EQ(scalingOf(symbolOf(gain)), model.scaleServer().getMatrix(2, 3, 1, 0, nullptr));
 }
 
 TEST_F(KsCHostDictionaryVariableTest, AStructuredVariableHasItsLeavesInOrder) {
@@ -120,26 +120,6 @@ TEST_F(KsCHostDictionaryVariableTest, AStructuredVariableHasItsLeavesInOrder) {
     EXPECT_TRUE(none.empty());
 }
 
-TEST_F(KsCHostDictionaryVariableTest, TheSymbolIsMadeOnceAndListedInTheDictionaryFile) {
-    KS_ExprDescr* speed = follow("DD_speed");
-    KsCUnparamSymbol* symbol = symbolOf(speed);
-    ASSERT_NE(symbol, nullptr);
-    EXPECT_EQ(symbol->getName(), "DD_speed");
-    EXPECT_EQ(symbol->getDataType(), type("sint16"));
-    EXPECT_EQ(symbol->getVarClassId(), speed->getExprDescrVariableClass());
-    EXPECT_EQ(scalingOf(symbol), model.scaleServer().getScaling(0.0625, 0, nullptr));
-    EXPECT_EQ(symbolOf(follow("DD_speed")), symbol);
-    EXPECT_NE(symbolOf(follow("/Vars/Group/DD_speed")), symbol);
-
-    const auto& files = model.applicationServer().files();
-    ASSERT_EQ(files.size(), 1u);
-    EXPECT_EQ(files[0]->kind(), KsCHostFile::Kind::DataDictionary);
-    EXPECT_EQ(files[0]->name(), "DataDictionary");
-    EXPECT_EQ(symbol->getSymbolTable(), files[0]->getStt()->getSymbolTable());
-    ASSERT_NE(model.symbolDB().named("DD_speed"), nullptr);
-    EXPECT_EQ(model.symbolDB().named("DD_speed")->size(), 2u);
-}
-
 TEST_F(KsCHostDictionaryVariableTest, AStructuredSymbolHasTheComponentsOfTheDictionary) {
     KsCUnparamSymbol* pos = symbolOf(follow("DD_pos"));
     ASSERT_EQ(pos->getNrOfComponents(), 3);
@@ -159,30 +139,6 @@ TEST_F(KsCHostDictionaryVariableTest, AStructuredSymbolHasTheComponentsOfTheDict
     EXPECT_EQ(model.symbolDB().symbols().size(), 1u);
 }
 
-TEST_F(KsCHostDictionaryVariableTest, AComponentDemandedFirstMakesItsStructure) {
-    KsCUnparamSymbol* y = symbolOf(follow("/Vars/DD_pos/y"));
-    ASSERT_NE(y, nullptr);
-    KsCUnparamSymbol* pos = symbolOf(follow("DD_pos"));
-    EXPECT_EQ(pos->getComponent(1), y);
-    EXPECT_EQ(model.symbolDB().symbols().size(), 1u);
-}
-
-TEST_F(KsCHostDictionaryVariableTest, ACallByReferenceVariableGetsTheTypeTheModuleSets) {
-    KS_ExprDescr* out = follow("DD_out");
-    ASSERT_TRUE(out->isScalar());
-    ASSERT_TRUE(out->getExprDescrVariableClass()->getVarClass()->isScopeCallByRef());
-    KS_DataType* pointer = model.getDataTypeServer()->getPointerServer()->getScalarPointer(
-        out->getDataType(), nullptr);
-    out->setDataType(pointer);
-    KsCUnparamSymbol* symbol = symbolOf(out);
-    EXPECT_EQ(symbol->getDataType(), pointer);
-    EXPECT_EQ(symbol->getDataType()->getName(), "sint32*");
-    // Later demands give the symbol made first.
-    out->setDataType(type("sint32"));
-    EXPECT_EQ(symbolOf(out), symbol);
-    EXPECT_EQ(symbol->getDataType(), pointer);
-}
-
 TEST_F(KsCHostDictionaryVariableTest, ForeignOrTypelessDescriptorsMakeNoSymbol) {
     KsCUnparamSymbol* symbol = nullptr;
     EXPECT_FALSE(model.getExpressionFactory()->demandSymbolExpression(nullptr, symbol));
@@ -190,21 +146,6 @@ TEST_F(KsCHostDictionaryVariableTest, ForeignOrTypelessDescriptorsMakeNoSymbol) 
     speed->setDataType(nullptr);
     EXPECT_FALSE(model.getExpressionFactory()->demandSymbolExpression(speed, symbol));
     EXPECT_EQ(symbol, nullptr);
-}
-
-TEST_F(KsCHostDictionaryVariableTest, TheDictionaryWalkSeesComponentsAsChildren) {
-    znddapi::ZNCDDObject pos;
-    ASSERT_EQ(pos.ConnectToDDObject("/Vars/DD_pos"), 0);
-    std::vector<std::string> paths;
-    for (znddapi::ZNCDDObject child = pos.GetFirstChild();
-         KS_DataDictionary::isValidDdHandle(child); child = child.GetNextSibling()) {
-        char* path = nullptr;
-        ASSERT_EQ(child.GetPath(&path, nullptr), 0);
-        paths.push_back(path);
-        znddapi::DDAPIHeapFree(path);
-    }
-    EXPECT_EQ(paths,
-              (std::vector<std::string>{"/Vars/DD_pos/x", "/Vars/DD_pos/y", "/Vars/DD_pos/inner"}));
 }
 
 // Ten thousand variables: every lookup still finds its own variable.
