@@ -11,6 +11,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 
 WAIT = 60  # seconds: a bound for an answer, never a measure
 
@@ -259,11 +260,25 @@ def main(program, default_config, folder):
         s.write(data)
         for code in codes:
             s.error(code, what)
+    # An empty length is a bad header, not an empty message; a header ended by bare LF is read.
+    s.write(b"Content-Length: \r\n\r\n")
+    message = s.take()
+    while "method" in message:
+        message = s.take()
+    check("header" in message.get("error", {}).get("message", ""),
+          "an empty Content-Length refused as a bad header", message)
+    s.write(b'Content-Length: 49\n\n{"jsonrpc":"2.0","id":900,"method":"itf/nothing"}')
+    check(s.response(900).get("error", {}).get("code") == -32601,
+          "a request whose header ends with bare LF is read whole")
     past = {"line": 1000, "character": 0}
     check(s.request("textDocument/hover", {"textDocument": doc_b, "position": past})
           .get("error", {}).get("code") == -32602, "a position past the end is refused")
-    check(s.result("textDocument/hover", {"textDocument": doc_b, "position": at(B_MAIN, "update")})
-          is not None, "the server answers after broken input")
+    # Hover answers from the last finished run, which may still be that of an earlier text.
+    deadline = time.monotonic() + WAIT
+    while s.result("textDocument/hover", {"textDocument": doc_b,
+                                          "position": at(B_MAIN, "update")}) is None:
+        check(time.monotonic() < deadline, "the server answers after broken input")
+        time.sleep(0.05)
     print("ok: broken headers, bodies, JSON, unknown methods and positions get errors")
 
     # A 100 000-term chain, and a document deleted on disk while it is open.
@@ -277,6 +292,20 @@ def main(program, default_config, folder):
                                                "position": at(B_MAIN, "speed +")})["uri"] == uri_a,
           "the definition in the deleted but open document")
     print("ok: a 100 000-term chain and a deleted document")
+
+    # A file name with a blank, opened under its escaped URI, stands in for the file on disk.
+    spaced = "void spaced() { undeclared_s = 1; }\n"
+    (folder / "d e.itf").write_text(spaced)
+    uri_d = f"file://{folder}/d%20e.itf"
+    open_doc(s, uri_d, spaced)
+    found = s.published(uri_d, lambda d: len(d) > 0, "diagnostics of d e.itf")
+    check(len(found) == 1 and "undeclared_s" in found[0]["message"],
+          "one message for d e.itf, the file and its open document taken as one", found)
+    s.notify("textDocument/didClose", {"textDocument": {"uri": uri_d}})
+    (folder / "d e.itf").unlink()
+    s.notify("textDocument/didSave", {"textDocument": doc_b})
+    s.published(uri_b, lambda d: d == [], "b_main.itf clean again without d e.itf")
+    print("ok: an escaped file name")
 
     # A refused host.json is said on line 1 of each open document, and goes when it is mended.
     (folder / "host.json").write_text("{")

@@ -281,22 +281,28 @@ TEST(ItfRunTest, ReleasingTreesEarlyChangesNothing) {
     }
 }
 
-// Trees kept from the first parse or parsed again for the translation: the same messages and
-// the same ICode, whether every tree is kept, none is, or only the first file's.
+// Trees kept from the first parse, or files only checked then and parsed for the translation:
+// the same messages and the same ICode, whether every tree is kept, none is, or only the first
+// file's; a syntax error in a file that is only checked still stops the run before any
+// translation.
 TEST(ItfRunTest, KeptAndReparsedTreesGiveTheSameRun) {
-    ItfTempDir dir;
-    dir.write("a.itf", "DEFINE_ITERATION_CONTEXT(NAME = ic, SLICE = 0:3)\n"
-                       "sint16 g;\nsint16 twice(sint16 v) { return v * 2; }\n");
-    dir.write("b.itf", "sint16 twice(sint16 v);\nvoid f(void) { g = twice(g);\n"
-                       "  GENERIC_LOOP(IC_INFO(NAME = ic)) { g = g + 1; } }\n");
-    dir.write("c.itf", "void h(void) { g = undeclared; }\n");
-    InProcessRun all = runInProcess(dir.path());
-    ASSERT_FALSE(all.listing.empty());
-    ASSERT_FALSE(all.messages.empty()) << "c.itf should fail its translation";
-    for (std::size_t budget : {0, 1, 2000, 4000, 6000, 8000, 12000, 16000}) {
-        InProcessRun run = runInProcess(dir.path(), budget);
-        EXPECT_EQ(run.listing, all.listing) << budget;
-        EXPECT_EQ(run.messages, all.messages) << budget;
+    const char* const translationFails = "void h(void) { g = undeclared; }\n";
+    const char* const syntaxFails = "void h(void) { g = ; }\nvoid k(void) { g = ((1); }\n";
+    for (const char* third : {translationFails, syntaxFails}) {
+        ItfTempDir dir;
+        dir.write("a.itf", "DEFINE_ITERATION_CONTEXT(NAME = ic, SLICE = 0:3)\n"
+                           "sint16 g;\nsint16 twice(sint16 v) { return v * 2; }\n");
+        dir.write("b.itf", "sint16 twice(sint16 v);\nvoid f(void) { g = twice(g);\n"
+                           "  GENERIC_LOOP(IC_INFO(NAME = ic)) { g = g + 1; } }\n");
+        dir.write("c.itf", third);
+        InProcessRun all = runInProcess(dir.path());
+        ASSERT_EQ(all.listing.empty(), third == syntaxFails) << third;
+        ASSERT_EQ(all.messages.size(), 1u) << third;
+        for (std::size_t budget : {0, 1, 2000, 4000, 6000, 8000, 12000, 16000}) {
+            InProcessRun run = runInProcess(dir.path(), budget);
+            EXPECT_EQ(run.listing, all.listing) << budget << ' ' << third;
+            EXPECT_EQ(run.messages, all.messages) << budget << ' ' << third;
+        }
     }
 }
 
