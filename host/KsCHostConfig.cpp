@@ -1,5 +1,6 @@
 #include "KsCHostConfig.h"
 
+#include "KsCHostArena.h"
 #include "KsCHostDataTypeServer.h"
 #include "KsCHostLineText.h"
 
@@ -11,7 +12,6 @@
 #include <cstring>
 #include <initializer_list>
 #include <limits>
-#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -27,29 +27,14 @@ public:
     DocumentArena(const DocumentArena&) = delete;
     DocumentArena& operator=(const DocumentArena&) = delete;
 
-    void* allocate(std::size_t size) {
-        size = (size + kAlign - 1) & ~(kAlign - 1);
-        if (blocks_.empty() || used_ + size > blockSize_) {
-            std::size_t bytes = std::max(size, kBlockSize);
-            blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(bytes));
-            blockSize_ = bytes;
-            used_ = 0;
-        }
-        void* at = blocks_.back().get() + used_;
-        used_ += size;
-        return at;
-    }
+    void* allocate(std::size_t size) { return blocks_.allocate(size, alignof(std::max_align_t)); }
 
     // The arena of the document being read on this thread, if any.
     static thread_local DocumentArena* current;
 
 private:
-    static constexpr std::size_t kAlign = alignof(std::max_align_t);
-    static constexpr std::size_t kBlockSize = 256 * 1024;
     DocumentArena* outer_;
-    std::vector<std::unique_ptr<std::byte[]>> blocks_;
-    std::size_t blockSize_ = 0;
-    std::size_t used_ = 0;
+    KsCHostArena blocks_;
 };
 
 thread_local DocumentArena* DocumentArena::current = nullptr;

@@ -21,26 +21,25 @@ KsCItfParseSession::~KsCItfParseSession() {
 
 KsCItfTranslationUnit* KsCItfParseSession::parseFile(const ZnCXString& baseName,
                                                      std::string_view text, int depth) {
-    KsCItfParser parser(depth);
-    KsCItfScanner scanner;
-    info_->setSuccess(true);
-    info_->setRoot(nullptr);
-    info_->setFileName(baseName);
-    scanner.setInput(text);
-    bool accepted = parser.parse(&scanner) == 0;
-    KsCItfTranslationUnit* unit = info_->getRoot();
-    if (!accepted || !info_->isSuccess() || !unit)
-        return nullptr;
-    unit->ModuleName = baseName;
+    KsCItfTranslationUnit* unit =
+        runParser(baseName, text, depth, true) ? info_->getRoot() : nullptr;
+    if (unit)
+        unit->ModuleName = baseName;
     return unit;
 }
 
 bool KsCItfParseSession::checkFile(const ZnCXString& baseName, std::string_view text, int depth) {
+    return runParser(baseName, text, depth, false);
+}
+
+bool KsCItfParseSession::runParser(const ZnCXString& baseName, std::string_view text, int depth,
+                                   bool buildTree) {
     KsCItfParser parser(depth);
     KsCItfScanner scanner;
     info_->setSuccess(true);
     info_->setRoot(nullptr);
     info_->setFileName(baseName);
     scanner.setInput(text);
-    return parser.check(&scanner) == 0 && info_->isSuccess();
+    int status = buildTree ? parser.parse(&scanner) : parser.check(&scanner);
+    return status == 0 && info_->isSuccess();
 }

@@ -39,5 +39,9 @@ public:
     KsCItfParseInfo& info() { return *info_; }
 
 private:
+    // One scanner and one parser over the text, building the tree or only checking it; true
+    // when the parse was accepted and the scanner reported nothing.
+    bool runParser(const ZnCXString& baseName, std::string_view text, int depth, bool buildTree);
+
     KsCItfParseInfo* info_;
 };
