@@ -165,8 +165,8 @@ std::vector<ContextDefinition> contextDefinitions(const ItfLspSource& source) {
 
 // The symbol a token names in the run: the use or the declaration at its place.
 int symbolAt(const ItfLspRun& run, const std::string& file, const ItfLspToken& token) {
-    for (std::size_t use : run.usesAt(file, token.line, token.column))
-        return static_cast<int>(run.uses[use].symbol);
+    for (std::size_t symbol : run.usesAt(file, token.line, token.column))
+        return static_cast<int>(symbol);
     for (std::size_t symbol : run.symbolsAt(file, token.line, token.column))
         return static_cast<int>(symbol);
     return -1;

@@ -6,7 +6,9 @@
 #include "KsCHostSrcRefServer.h"
 #include "KsCHostSymbol.h"
 
+#include <algorithm>
 #include <charconv>
+#include <tuple>
 
 namespace {
 
@@ -59,16 +61,6 @@ int nameToken(const ItfLspSource& source, const ItfLspPlace& place, const std::s
             return -1;
     }
     return -1;
-}
-
-template <class Map>
-std::vector<std::size_t> at(const Map& map, const std::string& file, long long line,
-                            long long column) {
-    std::vector<std::size_t> found;
-    auto [first, last] = map.equal_range({file, line, column});
-    for (auto i = first; i != last; ++i)
-        found.push_back(i->second);
-    return found;
 }
 
 } // namespace
@@ -130,19 +122,16 @@ void ItfLspRun::index(const KsCHostCodeModel& model) {
             if (symbol.token >= 0) {
                 const ItfLspToken& token =
                     source->second->tokens()[static_cast<std::size_t>(symbol.token)];
-                symbolPlaces_.emplace(Key{symbol.file, token.line, token.column}, symbols.size());
+                placedAt(symbol.file, token.line, token.column, symbols.size(), symbolPlaces_);
             }
         }
         symbols.push_back(std::move(symbol));
     }
+    ItfLspPlace place;
     auto addUse = [&](const KsCSymbol* symbol, KsCSrcRef* srcRef) {
         auto found = symbolIndex.find(symbol);
-        ItfLspUse use;
-        if (found == symbolIndex.end() || !placeOf(srcRef, use.place))
-            return;
-        use.symbol = found->second;
-        usePlaces_.emplace(keyOf(use.place), uses.size());
-        uses.push_back(std::move(use));
+        if (found != symbolIndex.end() && placeOf(srcRef, place))
+            placedAt(fileOf(place.module), place.line, place.column, found->second, usePlaces_);
     };
     // The store hands its objects out as owning or plain pointers; `*entry` reads both.
     for (const auto& entry : model.icode().locations()) {
@@ -153,7 +142,6 @@ void ItfLspRun::index(const KsCHostCodeModel& model) {
         }
         if (location.kind() != KsCHostExprLocation::Kind::Operation)
             continue;
-        ItfLspOperation operation;
         const KsCHostOperationData* data = location.hostOperation();
         if (auto* call = dynamic_cast<const KsCHostCall*>(data))
             addUse(call->function(), location.srcRef());
@@ -161,15 +149,22 @@ void ItfLspRun::index(const KsCHostCodeModel& model) {
                  access && access->symbol())
             addUse(access->symbol(), location.srcRef());
         std::string note = KsCHostICodePrinter::operationNote(model, &location);
-        if (note.empty() || !placeOf(location.srcRef(), operation.place))
+        if (note.empty() || !placeOf(location.srcRef(), place) ||
+            !placedAt(fileOf(place.module), place.line, place.column, operations.size(),
+                      operationPlaces_))
             continue;
-        operation.note = note;
-        operation.values = KsCHostICodePrinter::locationValues(&location);
-        operationPlaces_.emplace(keyOf(operation.place), operations.size());
-        operations.push_back(std::move(operation));
+        operations.push_back({std::move(note), KsCHostICodePrinter::locationValues(&location)});
     }
     for (const auto& context : model.iterContexts().contexts())
         contexts.push_back(context->name());
+
+    // Places of one token keep the order the model made them in: the first is the answer.
+    for (Places* places : {&symbolPlaces_, &usePlaces_, &operationPlaces_}) {
+        std::stable_sort(places->begin(), places->end(), before);
+        places->shrink_to_fit();
+    }
+    symbols.shrink_to_fit();
+    operations.shrink_to_fit();
 }
 
 std::string ItfLspRun::fileOf(const std::string& module) const {
@@ -182,8 +177,31 @@ std::string ItfLspRun::fileOf(const std::string& module) const {
     return {};
 }
 
-ItfLspRun::Key ItfLspRun::keyOf(const ItfLspPlace& place) const {
-    return {fileOf(place.module), place.line, place.column};
+bool ItfLspRun::before(const Placed& a, const Placed& b) {
+    return std::tie(a.file, a.line, a.column) < std::tie(b.file, b.line, b.column);
+}
+
+bool ItfLspRun::placedAt(const std::string& file, long long line, long long column,
+                         std::size_t index, Places& places) const {
+    auto found = files.find(file);
+    if (found == files.end())
+        return false;
+    places.push_back({&found->first, line, column, index});
+    return true;
+}
+
+std::vector<std::size_t> ItfLspRun::at(const Places& places, const std::string& file,
+                                       long long line, long long column) const {
+    std::vector<std::size_t> found;
+    auto in = files.find(file);
+    if (in == files.end())
+        return found;
+    Placed key{&in->first, line, column, 0};
+    auto first = std::lower_bound(places.begin(), places.end(), key, before);
+    for (auto i = first;
+         i != places.end() && i->file == key.file && i->line == line && i->column == column; ++i)
+        found.push_back(i->index);
+    return found;
 }
 
 std::vector<std::size_t> ItfLspRun::symbolsAt(const std::string& file, long long line,

@@ -38,15 +38,9 @@ struct ItfLspSymbol {
     std::string text; // the listing's declaration and record
 };
 
-struct ItfLspUse {
-    ItfLspPlace place;
-    std::size_t symbol = 0;
-};
-
 struct ItfLspOperation {
     // The module places an operation at the token after its last operand, an assignment at
-    // its operator.
-    ItfLspPlace place;
+    // its operator; the run keeps that place in its table of places.
     std::string note;   // as the listing notes it: "+ SCALED type sint32"
     std::string values; // the result's type, scaling and range
 };
@@ -63,6 +57,11 @@ struct ItfLspHostNames {
 ItfLspHostNames itfLspHostNames(const KsCHostConfig& config);
 
 struct ItfLspRun {
+    ItfLspRun() = default;
+    // Its tables point into `files`.
+    ItfLspRun(const ItfLspRun&) = delete;
+    ItfLspRun& operator=(const ItfLspRun&) = delete;
+
     std::filesystem::path folder;
     std::uint64_t generation = 0;
     // Every test file of the run by name, with the text it was run with.
@@ -71,7 +70,6 @@ struct ItfLspRun {
     std::string failure;
     std::vector<KsCHostMessage> messages;
     std::vector<ItfLspSymbol> symbols;
-    std::vector<ItfLspUse> uses;
     std::vector<ItfLspOperation> operations;
     std::vector<std::string> contexts; // iteration contexts the run made
     ItfLspHostNames host;
@@ -81,22 +79,31 @@ struct ItfLspRun {
 
     // The test file a place's module names; empty when none.
     std::string fileOf(const std::string& module) const;
-    // The declarations named by the token at a file's module line and column; the uses of
-    // symbols and the operations placed there.
+    // The declarations named by the token at a file's module line and column, the symbols
+    // used there and the operations placed there.
     std::vector<std::size_t> symbolsAt(const std::string& file, long long line,
                                        long long column) const;
+    // The symbols used there, by their index.
     std::vector<std::size_t> usesAt(const std::string& file, long long line,
                                     long long column) const;
     std::vector<std::size_t> operationsAt(const std::string& file, long long line,
                                           long long column) const;
 
 private:
-    struct Key {
-        std::string file;
+    // A place and what stands there: a symbol's or an operation's index. The tables are sorted
+    // vectors rather than maps, since the run that is being made and the one before it are
+    // both held while an editor types.
+    struct Placed {
+        const std::string* file; // the name in `files`, which the run never changes
         long long line;
         long long column;
-        auto operator<=>(const Key&) const = default;
+        std::size_t index;
     };
-    Key keyOf(const ItfLspPlace& place) const;
-    std::multimap<Key, std::size_t> symbolPlaces_, usePlaces_, operationPlaces_;
+    using Places = std::vector<Placed>;
+    static bool before(const Placed& a, const Placed& b);
+    bool placedAt(const std::string& file, long long line, long long column, std::size_t index,
+                  Places& places) const;
+    std::vector<std::size_t> at(const Places& places, const std::string& file, long long line,
+                                long long column) const;
+    Places symbolPlaces_, usePlaces_, operationPlaces_;
 };
