@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Tests against code, counted as non-blank lines of the files git tracks.
 
-    tests  everything under tests/ that a person writes: C++ and Python, the test files (.itf and
-           the editor grammar's .itf-test), the suites' host configurations (*.json), the CMake
+    tests  everything under tests/ that a person writes: C++ and Python, the test files (.itf, also
+           the editor grammar's sources), the suites' host configurations (*.json), the CMake
            and shell glue that registers and runs them; the VS Code extension's own tests
            (editors/vscode/test/)
     code   ICodeTestFrame/, host/, tools/, bench/, scripts/, the editor support outside its tests
