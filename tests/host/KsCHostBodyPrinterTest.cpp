@@ -179,7 +179,8 @@ TEST_F(KsCHostExpressionLineTest, CallArgumentsAndSlicesReadAsInC) {
 }
 
 // What the notes say beyond the level: the rule of docs/icode-listing.md, one case per
-// departure from what the listing takes as obvious.
+// departure from what the listing takes as obvious that no suite's listing shows (a scaling, a
+// type, a level or a range of an annotation, a cast and ?: are the suite expressions').
 TEST_F(KsCHostExpressionLineTest, NotesShowWhatDiffersFromTheObvious) {
     KS_OpOperatorServer& op = b.op();
     using Options = KsCHostBodyBuilder::Options;
@@ -203,15 +204,8 @@ TEST_F(KsCHostExpressionLineTest, NotesShowWhatDiffersFromTheObvious) {
         KS_ExprLocation* expression;
     } cases[] = {
         {"+ SCALED", add(A(), B())},
-        {"+ SCALED scaling lsb 0.5 offset 0",
-         b.apply(op.getAddition(), {A(), B()}, Options{.scaling = b.lsb(0.5)})},
-        {"+ SCALED type sint32", b.apply(op.getAddition(), {A(), B()}, Options{.type = sint32})},
-        {"+ UNSCALED",
-         b.apply(op.getAddition(), {A(), B()}, Options{.level = KsEHostOpLevel::Unscaled})},
         {"+ CODE flags 0x10", b.apply(op.getAddition(), {A(), B()},
                                       Options{.level = KsEHostOpLevel::Code, .flags = 0x10})},
-        {"+ SCALED range [-5, 5]",
-         b.apply(op.getAddition(), {A(), B()}, Options{.range = b.range(-5, 5)})},
         {"+ SCALED range [-32768.0, 32767.0]",
          b.apply(op.getAddition(), {A(), B()}, Options{.range = floatFull})},
         {"+ SCALED range [?, 5]", b.apply(op.getAddition(), {A(), B()}, Options{.range = halfSet})},
@@ -230,11 +224,7 @@ TEST_F(KsCHostExpressionLineTest, NotesShowWhatDiffersFromTheObvious) {
         {"& SCALED", b.apply(op.getBitAnd(), {B(), A()}, Options{.scaling = b.defaultScaling()})},
         {"& SCALED scaling lsb 0.5 offset 0", b.apply(op.getBitAnd(), {B(), A()})},
         // A cast takes the type of its type and the scaling of its operand.
-        {"cast SCALED",
-         b.apply(op.getCast(), {B(), b.typeName("sint32")}, Options{.type = sint32})},
         {"cast SCALED type sint16", b.apply(op.getCast(), {B(), b.typeName("sint32")})},
-        // ?: compares with its second operand and has no range.
-        {"?: CODE", ternary(A(), B(), C())},
         // Leaves and accesses speak only when changed or marked.
         {"", b.sym(a)},
         {"a type sint32", retyped},
@@ -308,28 +298,16 @@ TEST_F(KsCHostExpressionLineTest, FloatingValuesReadTheSameInTheListingAndTheJso
 }
 
 // However deep expressions and statements nest, the listing and the JSON show every level,
-// without exhausting the stack and with the JSON still one valid document.
+// without exhausting the stack and with the JSON still one valid document. Left-nested chains are
+// ItfRunTest's, through the module: 100 000 operators, each operand in its place.
 TEST_F(KsCHostExpressionLineTest, DeepNestingIsShownInFull) {
     constexpr int kDepth = 5000;
-    // a + 1 + 2 + ... + 5000, left-nested: every operand in its place.
-    KS_ExprLocation* sum = A();
-    std::string expected = "a";
-    std::string expectedNotes;
-    for (int i = 1; i <= kDepth; ++i) {
-        sum = add(sum, b.num(i));
-        expected += " + " + std::to_string(i);
-        expectedNotes += (i > 1 ? "; " : "") + std::string("+ SCALED");
-    }
-    auto [sumText, sumNotes] = line(sum);
-    EXPECT_EQ(sumText, expected);
-    EXPECT_EQ(sumNotes, expectedNotes);
-
     // a - (1 - (2 - ... (4999 - 5000))), right-nested: the parentheses close where they open.
     KS_ExprLocation* difference = b.num(kDepth);
     for (int i = kDepth - 1; i >= 1; --i)
         difference = sub(b.num(i), difference);
     difference = sub(A(), difference);
-    expected = "a";
+    std::string expected = "a";
     for (int i = 1; i < kDepth; ++i)
         expected += " - (" + std::to_string(i);
     expected += " - " + std::to_string(kDepth) + std::string(kDepth - 1, ')');
@@ -360,26 +338,13 @@ TEST_F(KsCHostExpressionLineTest, DeepNestingIsShownInFull) {
     EXPECT_NE(listing.find("\n" + margin + "a + c;  /* + SCALED */\n" + margin.substr(2) + "}\n"),
               std::string::npos);
 
-    // The JSON: the same operands in the same order, and the innermost statement.
-    std::string json = KsCHostICodePrinter::json(model);
-    nlohmann::json parsed = nlohmann::json::parse(json, nullptr, false);
+    // The JSON: the innermost statement.
+    nlohmann::json parsed = nlohmann::json::parse(KsCHostICodePrinter::json(model), nullptr, false);
     ASSERT_FALSE(parsed.is_discarded());
     const nlohmann::json& statements =
         parsed.at("files").at(0).at("functions").at(1).at("body").at("statements");
-    ASSERT_EQ(statements.size(), 4u);
-    std::vector<std::int64_t> operands;
-    const nlohmann::json* node = &statements[0].at("expression");
-    while (node->at("kind") == "operation") {
-        ASSERT_EQ(node->at("operator"), "+");
-        operands.push_back(node->at("operands").at(1).at("value").get<std::int64_t>());
-        node = &node->at("operands").at(0);
-    }
-    EXPECT_EQ(node->at("name"), "a");
-    ASSERT_EQ(operands.size(), static_cast<std::size_t>(kDepth));
-    for (int i = 0; i < kDepth; ++i)
-        ASSERT_EQ(operands[static_cast<std::size_t>(i)], kDepth - i);
-
-    node = &statements[3];
+    ASSERT_EQ(statements.size(), 3u);
+    const nlohmann::json* node = &statements[2];
     for (int level = 0; level < kBlocks; ++level) {
         ASSERT_EQ(node->at("kind"), "block") << level;
         ASSERT_EQ(node->at("statements").size(), 1u) << level;

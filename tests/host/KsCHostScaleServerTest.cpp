@@ -3,10 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
-
 namespace {
 
+// The named scalings are pinned by the suite annotation-values, which gives each name to a symbol.
 class KsCHostScaleServerTest : public ::testing::Test {
 protected:
     static KsCHostScaling* own(KS_Scaling* scaling) {
@@ -20,33 +19,6 @@ protected:
         {"key": "PER_ELEMENT", "lsb": [1, 2, 4], "offset": [0, 0, 10]}]})")};
     KsCHostScaleServer& scalings = model.scaleServer();
 };
-
-TEST_F(KsCHostScaleServerTest, EveryNamedScalingIsItsOwnObject) {
-    struct Case {
-        KS_Scaling* scaling;
-        const char* name;
-    } cases[] = {
-        {scalings.getDefaultScaling(), "DEFAULT_SCALING"},
-        {scalings.getUndefinedScaling(), "UNDEFINED_SCALING"},
-        {scalings.getAdaptiveScaling(), "ADAPTIVE_SCALING"},
-        {scalings.getDefaultBitfieldScaling(), "DEFAULT_BITFIELD_SCALING"},
-        {scalings.getDefaultFloatScaling(), "DEFAULT_FLOAT_SCALING"},
-        {scalings.getDefaultBoolScaling(), "DEFAULT_BOOL_SCALING"},
-        {scalings.getDefaultMathFuncScaling(), "DEFAULT_MATHFUNC_SCALING"},
-        {scalings.getDefaultPointerScaling(), "DEFAULT_POINTER_SCALING"},
-        {scalings.getDefaultStateflowScaling(), "DEFAULT_STATEFLOW_SCALING"},
-        {scalings.getDefaultVoidScaling(), "DEFAULT_VOID_SCALING"},
-        {scalings.getDefaultEnumComponentScaling(), "DEFAULT_ENUMCOMPONENT_SCALING"},
-        {scalings.getDefaultEnumScaling(), "DEFAULT_ENUM_SCALING"},
-    };
-    std::set<KS_Scaling*> distinct;
-    for (const Case& c : cases) {
-        EXPECT_EQ(c.scaling->getName(), c.name);
-        EXPECT_TRUE(own(c.scaling)->isNamed()) << c.name;
-        distinct.insert(c.scaling);
-    }
-    EXPECT_EQ(distinct.size(), std::size(cases));
-}
 
 TEST_F(KsCHostScaleServerTest, EqualValuesGiveTheSameScaling) {
     KS_Scaling* scalar = scalings.getScaling(0.25, 1.0, nullptr);
