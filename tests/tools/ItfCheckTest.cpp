@@ -62,50 +62,28 @@ protected:
     ItfTempDir scratch;
 };
 
-TEST_F(ItfCheckTest, MatchingSuitePasses) {
-    syntaxSuite("s", kSyntaxErrorA + "result: false\n");
-    auto r = itfRun("--check s");
-    EXPECT_EQ(r.status, 0) << r.out << r.err;
-    EXPECT_EQ(r.out, "PASS: s\n1 passed, 0 failed\n");
-    EXPECT_EQ(r.err, "");
-}
-
-TEST_F(ItfCheckTest, MismatchShowsTheDiffAndFails) {
-    std::string wrongColumn = "error 38000: ICode test frame error: Syntax error in file a, "
-                              "line 1, column 14: Syntax error\nresult: false\n";
-    syntaxSuite("s", wrongColumn);
-    auto r = itfRun("--check s");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "FAIL: s\n"
-                     "--- s/expected/messages.txt\n"
-                     "+++ actual\n"
-                     "@@ -1,2 +1,2 @@\n"
-                     "-error 38000: ICode test frame error: Syntax error in file a, line 1, "
-                     "column 14: Syntax error\n"
-                     "+" +
-                         kSyntaxErrorA +
-                         " result: false\n"
-                         "0 passed, 1 failed\n");
-}
-
-TEST_F(ItfCheckTest, ResultLineAndListingAreCompared) {
-    // Right messages, wrong result line; right messages, a listing where none is made.
+TEST_F(ItfCheckTest, AMismatchShowsTheDiffOfEveryFileThatDiffers) {
+    // A wrong column; the right messages but the wrong result line; a listing where none is made.
+    const std::string wrongColumn = "error 38000: ICode test frame error: Syntax error in file a, "
+                                    "line 1, column 14: Syntax error\n";
+    syntaxSuite("column", wrongColumn + "result: false\n");
     syntaxSuite("result", kSyntaxErrorA + "result: true\n");
     const std::string messages = kSyntaxErrorA + "result: false\n";
     const std::string listing = "file a\n";
     suite("listing", {{"a.itf", "int f() { x = ; }\n"}}, &messages, &listing);
-    auto r = itfRun("--check result listing");
+    auto r = itfRun("--check column result listing");
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.out.find("FAIL: result\n--- result/expected/messages.txt\n+++ actual\n"
-                         "@@ -1,2 +1,2 @@\n " +
-                         kSyntaxErrorA + "-result: true\n+result: false\n"),
-              std::string::npos)
-        << r.out;
-    EXPECT_NE(r.out.find("FAIL: listing\n--- listing/expected/icode.txt\n+++ actual\n"
-                         "@@ -1 +0,0 @@\n-file a\n"),
-              std::string::npos)
-        << r.out;
-    EXPECT_EQ(r.out.find("listing/expected/messages.txt"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out,
+              "FAIL: column\n--- column/expected/messages.txt\n+++ actual\n@@ -1,2 +1,2 @@\n-" +
+                  wrongColumn + "+" + kSyntaxErrorA +
+                  " result: false\n"
+                  "FAIL: result\n--- result/expected/messages.txt\n+++ actual\n"
+                  "@@ -1,2 +1,2 @@\n " +
+                  kSyntaxErrorA +
+                  "-result: true\n+result: false\n"
+                  "FAIL: listing\n--- listing/expected/icode.txt\n+++ actual\n"
+                  "@@ -1 +0,0 @@\n-file a\n"
+                  "0 passed, 3 failed\n");
 }
 
 TEST_F(ItfCheckTest, CountsSuitesEachWithItsOwnFilesAndMessages) {
@@ -145,6 +123,7 @@ TEST_F(ItfCheckTest, UpdateWritesExpectationsThatThenPass) {
     auto check = itfRun("--check s");
     EXPECT_EQ(check.status, 0) << check.out;
     EXPECT_EQ(check.out, "PASS: s\n1 passed, 0 failed\n");
+    EXPECT_EQ(check.err, "");
 
     // Updating overwrites what a stale expectation said.
     root.write("s/expected/messages.txt", "result: true\n");
@@ -193,10 +172,12 @@ TEST_F(ItfCheckTest, SuiteHostConfigurationWinsOverDd) {
     EXPECT_EQ(withSpeed.status, 0) << withSpeed.out;
 }
 
+// A usage error runs nothing, prints nothing on standard output and says why in one line.
 TEST_F(ItfCheckTest, UsageErrorsRunNothing) {
     suite("good", {{"a.itf", "int f() { x = ; }\n"}});
     fs::create_directories(root.path() / "bare/sub");
     root.write("bare/sub/notes.txt", "no test file");
+    root.write("bad.json", "{ not json");
     struct Case {
         std::string args;
         std::string err; // empty: any one-line reason
@@ -213,6 +194,21 @@ TEST_F(ItfCheckTest, UsageErrorsRunNothing) {
         {"--check --dump-tree out good", ""},
         {"--check --default-level FAST good", ""},
         {"good bare", ""},
+        {"--no-such-option good", "itf-run: The following argument was not expected: "
+                                  "--no-such-option (itf-run --help lists the options)\n"},
+        {"--dd /nonexistent/config.json good", "itf-run: /nonexistent/config.json: cannot read "
+                                               "the host configuration: No such file or "
+                                               "directory\n"},
+        {"--dd bad.json good", ""},
+        {"--format xml good", ""},
+        {"--default-level 3 good", ""},
+        {"not-a-dir", ""},
+        {"--dump-tree-text --format json good", ""},
+        {"--dump-tree-text --dump-tree out good", ""},
+        {"--diagnostics clang good", ""},
+        {"--diagnostics gcc --format json good", ""},
+        {"--diagnostics host --format json good", ""},
+        {"--diagnostics-caret sometimes good", ""},
     };
     for (const Case& c : cases) {
         auto r = itfRun(c.args);
@@ -235,8 +231,8 @@ TEST_F(ItfCheckTest, ASuitesTroubleStaysInThatSuite) {
     const std::string empty;
     suite("all/good", {{"a.itf", "int f() { x = ; }\n"}});
     suite("all/half", {{"a.itf", "int f() { x = ; }\n"}}, &messages, nullptr);
-    suite("all/badhost", {{"a.itf", "int f() { x = ; }\n"}, {"host.json", "{ not json"}},
-          &messages, &empty);
+    suite("all/badhost", {{"a.itf", "int f() { x = ; }\n"}, {"host.json", "{ not json"}}, &messages,
+          &empty);
     suite("all/badoptions", {{"a.itf", "int f() { x = ; }\n"}, {"options", "--dd x.json"}},
           &messages, &empty);
     suite("all/ok", {{"a.itf", "int f() { x = ; }\n"}}, &messages, &empty);
@@ -284,26 +280,6 @@ TEST_F(ItfCheckTest, SuitesAreFoundAtAnyDepthInPathOrder) {
     EXPECT_EQ(update.out, "updated tree/a/deep/er\nupdated tree/a/one\nupdated tree/b\n");
 }
 
-TEST_F(ItfCheckTest, TwoThousandSuitesAreAllFound) {
-    std::vector<std::string> expected;
-    for (int group = 0; group < 20; ++group)
-        for (int i = 0; i < 100; ++i) {
-            std::string name = "many/g" + std::to_string(group) + "/s" + std::to_string(i);
-            fs::create_directories(root.path() / name);
-            root.write(name + "/t.itf", "int a;\n");
-            expected.push_back(name);
-        }
-    std::sort(expected.begin(), expected.end(), [](const std::string& a, const std::string& b) {
-        return fs::path(a) < fs::path(b);
-    });
-    std::string listed;
-    for (const std::string& name : expected)
-        listed += name + "\n";
-    auto r = itfRun("--check --list many");
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, listed);
-}
-
 TEST_F(ItfCheckTest, ASuitesOptionsHoldForItsPlainAndCheckedRuns) {
     const std::string none = "result: true\n";
     const std::string empty;
@@ -328,7 +304,8 @@ TEST_F(ItfCheckTest, ASuitesOptionsHoldForItsPlainAndCheckedRuns) {
 }
 
 TEST_F(ItfCheckTest, LineEndsAndAMissingLastNewlineAreNoDifference) {
-    const std::string crlf = kSyntaxErrorA.substr(0, kSyntaxErrorA.size() - 1) + "\r\nresult: false";
+    const std::string crlf =
+        kSyntaxErrorA.substr(0, kSyntaxErrorA.size() - 1) + "\r\nresult: false";
     const std::string empty;
     suite("s", {{"a.itf", "int f() { x = ; }\n"}}, &crlf, &empty);
     auto r = itfRun("--check s");

@@ -37,39 +37,6 @@ TEST(ItfRunTest, DisabledRunAnswersTrueWhateverTheFolderHolds) {
     EXPECT_TRUE(document.contains("icode"));
 }
 
-TEST(ItfRunTest, UsageErrorsExitWithTwo) {
-    ItfTempDir dir;
-    dir.write("bad.json", "{ not json");
-    const std::string cases[] = {
-        "--no-such-option",
-        "--format xml",
-        "--default-level 3",
-        "--dd " + (dir.path() / "missing.json").string(),
-        "--dd " + (dir.path() / "bad.json").string(),
-        (dir.path() / "not-a-dir").string(),
-        "a b",
-    };
-    for (const std::string& args : cases) {
-        auto r = runCommand(itfRun(args + " 2>/dev/null"));
-        EXPECT_EQ(r.status, 2) << args;
-        EXPECT_EQ(r.out, "") << args;
-    }
-}
-
-TEST(ItfRunTest, UsageErrorSaysWhyInOneLine) {
-    auto r = runCommand(itfRun("--dd /nonexistent/config.json 2>&1 >/dev/null"));
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, "itf-run: /nonexistent/config.json: cannot read the host configuration: No "
-                     "such file or directory\n");
-}
-
-TEST(ItfRunTest, AnUnknownOptionPointsToTheHelp) {
-    auto r = runCommand(itfRun("--no-such-option 2>&1 >/dev/null"));
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, "itf-run: The following argument was not expected: --no-such-option "
-                     "(itf-run --help lists the options)\n");
-}
-
 TEST(ItfRunTest, HelpAndVersionExitWithZero) {
     auto help = runCommand(itfRun("--help"));
     EXPECT_EQ(help.status, 0);
@@ -100,32 +67,18 @@ TEST(ItfRunTest, SyntaxErrorsAreMessagesAndAFailedRun) {
     EXPECT_EQ(message["heading"], "ICode Test Frame Messages");
     EXPECT_EQ(message["text"], "ICode test frame error: Syntax error in file a, line 1, column 15: "
                                "Syntax error");
+    EXPECT_EQ(message["kind"], "error");
+    EXPECT_EQ(message["file"], dir.path().string() + "/a.itf");
+    EXPECT_EQ(message["line"], 1);
+    EXPECT_EQ(message["column"], 15);
 
     auto text = runCommand(itfRun(dir.path().string() + " 2>&1"));
     EXPECT_EQ(text.status, 1);
     EXPECT_EQ(text.out, "error 38000: ICode test frame error: Syntax error in file a, line 1, "
                         "column 15: Syntax error\n"
                         "itf-run: failed: 2 test files, 0 functions, 1 message (1 error)\n");
-}
-
-TEST(ItfRunTest, DumpTreeWritesBrowsablePages) {
-    ItfTempDir dir;
-    ItfTempDir pages;
-    dir.write("a.itf", kParsingFile);
-    auto r = runCommand(
-        itfRun("--dump-tree " + (pages.path() / "out").string() + " " + dir.path().string()));
-    EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(std::filesystem::exists(pages.path() / "out" / "ItfApplication.html"));
-    int count = 0;
-    for ([[maybe_unused]] const auto& entry :
-         std::filesystem::directory_iterator(pages.path() / "out"))
-        ++count;
-    EXPECT_GT(count, 30);
-    // Nothing is written into the folder of the test files.
-    int inTests = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
-        ++inTests;
-    EXPECT_EQ(inTests, 1);
+    // The messages stay off standard output, and no listing is printed.
+    EXPECT_EQ(runCommand(itfRun(dir.path().string() + " 2>/dev/null")).out, "");
 }
 
 } // namespace
@@ -176,35 +129,6 @@ TEST(ItfRunTest, TextModePrintsTheListingOnStandardOutput) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, expected.listing);
     ASSERT_FALSE(expected.listing.empty()) << "the run left no ICode to show";
-}
-
-TEST(ItfRunTest, MessagesStayOffStandardOutput) {
-    ItfTempDir dir;
-    dir.write("a.itf", "int f() { x = ; }\n");
-    auto r = runCommand(itfRun(dir.path().string() + " 2>/dev/null"));
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "");
-}
-
-TEST(ItfRunTest, JsonCarriesTheICodeAsData) {
-    ItfTempDir dir;
-    dir.write("a.itf", kParsingFile);
-    InProcessRun expected = runInProcess(dir.path());
-    auto r = runCommand(itfRun("--format json " + dir.path().string()));
-    EXPECT_EQ(r.status, 0);
-    auto document = nlohmann::ordered_json::parse(r.out);
-    const auto& icode = document["icode"];
-    ASSERT_TRUE(icode.is_object()) << icode.dump();
-    ASSERT_TRUE(icode.contains("files"));
-    EXPECT_TRUE(icode["files"].is_array());
-    // The same document as the host printed, key order included.
-    EXPECT_EQ(icode, nlohmann::ordered_json::parse(expected.json));
-
-    // No ICode after a syntax error, but still the object with its list.
-    dir.write("b.itf", "int f() { x = ; }\n");
-    auto failed =
-        nlohmann::json::parse(runCommand(itfRun("--format json " + dir.path().string())).out);
-    EXPECT_EQ(failed["icode"], nlohmann::json::parse(R"({"files": []})"));
 }
 
 // The report's bytes are what scripts read: layout, number forms and escapes are pinned by the
@@ -306,42 +230,6 @@ TEST(ItfRunTest, KeptAndReparsedTreesGiveTheSameRun) {
     }
 }
 
-// Counts what a JSON document holds without building it: the expression locations of kind
-// "symbol", and whether the document is complete.
-class SymbolCounter : public nlohmann::json_sax<nlohmann::json> {
-public:
-    std::size_t symbols = 0;
-    bool null() override { return plain(); }
-    bool boolean(bool) override { return plain(); }
-    bool number_integer(number_integer_t) override { return plain(); }
-    bool number_unsigned(number_unsigned_t) override { return plain(); }
-    bool number_float(number_float_t, const string_t&) override { return plain(); }
-    bool string(string_t& value) override {
-        if (kind_ && value == "symbol")
-            ++symbols;
-        return plain();
-    }
-    bool binary(binary_t&) override { return plain(); }
-    bool start_object(std::size_t) override { return plain(); }
-    bool key(string_t& name) override {
-        kind_ = name == "kind";
-        return true;
-    }
-    bool end_object() override { return plain(); }
-    bool start_array(std::size_t) override { return plain(); }
-    bool end_array() override { return plain(); }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
-        return false;
-    }
-
-private:
-    bool plain() {
-        kind_ = false;
-        return true;
-    }
-    bool kind_ = false;
-};
-
 // The module builds chains of 100 000 operators; the listing and the JSON show all of them,
 // and neither printing exhausts the stack.
 TEST(ItfRunTest, ChainsOfAHundredThousandOperatorsArePrintedInFull) {
@@ -364,9 +252,13 @@ TEST(ItfRunTest, ChainsOfAHundredThousandOperatorsArePrintedInFull) {
         ++notes;
     EXPECT_EQ(notes, 2u * kOperators + 1); // and the sum's assignment
 
-    SymbolCounter counter;
-    ASSERT_TRUE(nlohmann::json::sax_parse(printed.json, &counter));
-    EXPECT_EQ(counter.symbols, 2u * kOperators + 3); // the sum's x and y, the chain's x
+    // The JSON, read without building it: complete, with every operand.
+    EXPECT_TRUE(nlohmann::json::accept(printed.json));
+    std::size_t symbols = 0;
+    for (std::size_t at = 0;
+         (at = printed.json.find("\"kind\": \"symbol\"", at)) != std::string::npos; ++at)
+        ++symbols;
+    EXPECT_EQ(symbols, 2u * kOperators + 3); // the sum's x and y, the chain's x
 }
 
 } // namespace

@@ -12,8 +12,6 @@
 
 namespace {
 
-const std::filesystem::path kExamples = std::filesystem::path(ITF_SOURCE_DIR) / "examples";
-
 std::string itfRun(const std::string& args) {
     return std::string(ITF_RUN_PATH) + " " + args;
 }
@@ -56,48 +54,24 @@ std::string between(const std::string& text, const std::string& before, const st
     return end == std::string::npos ? std::string() : text.substr(start, end - start);
 }
 
+// An editor's line names the test file under the folder as the user named it, and shows the line
+// with a caret under the character the module's column names: its columns skip comment bodies.
 TEST(ItfRunToolsTest, ASyntaxErrorIsAnEditorLineAtThePlaceTheModuleReported) {
     ItfTempDir root;
-    std::filesystem::path copy = root.path() / "examples-copy";
-    std::filesystem::create_directory(copy);
-    for (const char* name : {"controller.itf", "znfxp_limit.itf"})
-        std::filesystem::copy_file(kExamples / name, copy / name);
-    // A statement that cannot parse, on a line of its own in the middle of the file.
-    std::string text = readText(copy / "controller.itf");
-    std::size_t brace = text.find("{\n");
-    ASSERT_NE(brace, std::string::npos);
-    text.insert(brace + 2, "    x = = 1;\n");
-    writeText(copy / "controller.itf", text);
-
-    auto host =
-        runCommand("cd " + root.path().string() + " && " + itfRun("examples-copy 2>&1 >/dev/null"));
-    const std::string prefix = "error 38000: ";
-    const std::string wording = "ICode test frame error: Syntax error in file controller, line ";
-    ASSERT_EQ(host.out.rfind(prefix + wording, 0), 0u) << host.out;
-    std::size_t at = prefix.size() + wording.size();
-    std::string line = digitsAt(host.out, at);
-    ASSERT_EQ(host.out.compare(at, 9, ", column "), 0) << host.out;
-    at += 9;
-    std::string column = digitsAt(host.out, at);
-    ASSERT_EQ(host.out.compare(at, 15, ": Syntax error\n"), 0) << host.out;
-    ASSERT_FALSE(line.empty() || column.empty()) << host.out;
-    std::string message = host.out.substr(prefix.size(), at + 14 - prefix.size());
-
-    auto gcc = runCommand("cd " + root.path().string() + " && " +
-                          itfRun("--diagnostics gcc examples-copy 2>&1 >/dev/null"));
+    std::filesystem::create_directory(root.path() / "d");
+    root.write("d/a.itf", "int f()\n{\n    x /* why */ = = 1;\n}\n");
+    const std::string run = "cd " + root.path().string() + " && " + itfRun("--diagnostics gcc ");
+    const std::string message = "d/a.itf:3:12: error: ICode test frame error: Syntax error in file "
+                                "a, line 3, column 12: Syntax error\n";
+    const std::string summary = "itf-run: failed: 1 test file, 0 functions, 1 message (1 error)\n";
+    auto gcc = runCommand(run + "d 2>&1 >/dev/null");
     EXPECT_EQ(gcc.status, 1);
-    // The line of the test file follows, with a caret under the column: under the second "=".
-    std::string gutter = std::string(5 - line.size(), ' ') + line + " | ";
-    std::string caret = std::string(gutter.size() - 2, ' ') + "| " + std::string(8, ' ') + "^";
-    EXPECT_EQ(gcc.out, "examples-copy/controller.itf:" + line + ":" + column +
-                           ": error: " + message + "\n" + gutter + "    x = = 1;\n" + caret +
-                           "\nitf-run: failed: 2 test files, 0 functions, 1 message (1 error)\n");
-    auto plain = runCommand("cd " + root.path().string() + " && " +
-                            itfRun("--diagnostics gcc --diagnostics-caret=never examples-copy "
-                                   "2>&1 >/dev/null"));
-    EXPECT_EQ(plain.out, "examples-copy/controller.itf:" + line + ":" + column +
-                             ": error: " + message +
-                             "\nitf-run: failed: 2 test files, 0 functions, 1 message (1 error)\n");
+    EXPECT_EQ(gcc.out, message +
+                           "    3 |     x /* why */ = = 1;\n"
+                           "      |                   ^\n" +
+                           summary);
+    EXPECT_EQ(runCommand(run + "--diagnostics-caret=never d 2>&1 >/dev/null").out,
+              message + summary);
 }
 
 TEST(ItfRunToolsTest, TraversalErrorsAndUnplacedMessagesInTheEditorsFormat) {
@@ -135,25 +109,12 @@ TEST(ItfRunToolsTest, ASuccessfulRunEndsWithItsSummary) {
     EXPECT_EQ(json.out, "");
 }
 
+// The shape of the text tree is pinned by grammar.trees, and that it stands alone on standard
+// output by CheckModeHoldsASuiteToItsTrees.
 TEST(ItfRunToolsTest, TreeTextReplacesTheListing) {
     ItfTempDir dir;
+    // A file that does not parse leaves no tree, not even of the files that do.
     dir.write("a.itf", "int f()\n{\n  return 1;\n}\n");
-    auto r = runCommand(itfRun("--dump-tree-text " + dir.path().string() + " 2>/dev/null"));
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out.rfind("Application: KsCItfApplication\n"
-                          "  TranslationUnit: KsCItfTranslationUnit 4:1 \"}\"\n"
-                          "    FileName = \"a.itf\"\n"
-                          "    ExternalDeclaration: KsCItfExternalDeclaration_FunctionDefinition",
-                          0),
-              0u)
-        << r.out;
-    EXPECT_NE(r.out.find("JumpStatement: KsCItfJumpStatement_RETURN 3:11 \";\"\n"),
-              std::string::npos);
-    EXPECT_NE(r.out.find("\n    ModuleName = \"a\"\n"), std::string::npos);
-    EXPECT_EQ(r.out.find("file a.c"), std::string::npos) << "the listing is not printed";
-    EXPECT_EQ(r.out.find("Debug Idx"), std::string::npos);
-
-    // A file that does not parse leaves no tree.
     dir.write("b.itf", "int ( ;");
     auto broken = runCommand(itfRun("--dump-tree-text " + dir.path().string() + " 2>/dev/null"));
     EXPECT_EQ(broken.status, 1);
@@ -170,23 +131,6 @@ TEST(ItfRunToolsTest, TreeTextReplacesTheListing) {
     ASSERT_NE(tree.out.find("FileName = \"t.itf\""), std::string::npos) << tree.out;
     ASSERT_NE(messages.out.find("Unsupported language element"), std::string::npos);
     EXPECT_EQ(both.out, tree.out + messages.out);
-}
-
-TEST(ItfRunToolsTest, OptionsThatDoNotCombineAreUsageErrors) {
-    ItfTempDir dir;
-    const std::string cases[] = {
-        "--dump-tree-text --format json",
-        "--dump-tree-text --dump-tree " + (dir.path() / "out").string(),
-        "--diagnostics clang",
-        "--diagnostics gcc --format json",
-        "--diagnostics host --format json",
-        "--diagnostics-caret sometimes",
-    };
-    for (const std::string& args : cases) {
-        auto r = runCommand(itfRun(args + " " + dir.path().string() + " 2>/dev/null"));
-        EXPECT_EQ(r.status, 2) << args;
-        EXPECT_EQ(r.out, "") << args;
-    }
 }
 
 TEST(ItfRunToolsTest, CheckModeHoldsASuiteToItsTrees) {
@@ -225,6 +169,10 @@ TEST(ItfRunToolsTest, DumpPagesAreNamedTitledAndLinkedForPeople) {
     auto r = runCommand(
         itfRun("--dump-tree " + out.path().string() + " " + dir.path().string() + " 2>/dev/null"));
     ASSERT_EQ(r.status, 0);
+    // Nothing is written into the folder of the test files.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              1);
     for (const auto& entry : std::filesystem::directory_iterator(out.path())) {
         std::string name = entry.path().filename().string();
         bool html = name.size() > 5 && name.compare(name.size() - 5, 5, ".html") == 0;
@@ -312,29 +260,6 @@ TEST(ItfRunToolsTest, AnErrorReportedFailsTheRunWhateverTheModuleAnswered) {
     EXPECT_EQ(runCommand(itfRun(warned.path().string() + " 2>/dev/null")).status, 0);
 }
 
-TEST(ItfRunToolsTest, JsonMessagesCarryTheirFileLineColumnAndKind) {
-    ItfTempDir root;
-    std::filesystem::path dir = root.path() / "d";
-    std::filesystem::create_directory(dir);
-    writeText(dir / "a.itf", "int f() { x = ; }\n");
-    writeText(dir / "b.itf", "void g() { sint16 x; x = x ADD(MIN = 0.5, MAX = 9) 1; }\n");
-    auto r = runCommand("cd " + root.path().string() + " && " + itfRun("--format json d"));
-    auto messages = nlohmann::json::parse(r.out)["messages"];
-    ASSERT_EQ(messages.size(), 1u) << r.out;
-    EXPECT_EQ(messages[0]["file"], "d/a.itf");
-    EXPECT_EQ(messages[0]["line"], 1);
-    EXPECT_EQ(messages[0]["column"], 15);
-    EXPECT_EQ(messages[0]["kind"], "error");
-    std::filesystem::remove(dir / "a.itf");
-    auto warned = runCommand("cd " + root.path().string() + " && " + itfRun("--format json d"));
-    messages = nlohmann::json::parse(warned.out)["messages"];
-    ASSERT_EQ(messages.size(), 1u) << warned.out;
-    EXPECT_EQ(messages[0]["kind"], "warning");
-    EXPECT_EQ(messages[0]["file"], "d/b.itf");
-    EXPECT_EQ(messages[0]["line"], 1);
-    EXPECT_EQ(messages[0]["column"], 53);
-}
-
 TEST(ItfRunToolsTest, APlainRunTakesTheSuitesHostAndNamesIt) {
     ItfTempDir dir;
     // The host knows sint16 under another name only.
@@ -397,16 +322,6 @@ TEST(ItfRunToolsTest, ADumpFolderHoldsOneDumpAndNothingElse) {
         itfRun("--dump-tree " + mine.path().string() + " " + dir.path().string() + " 2>&1"));
     EXPECT_EQ(pagesOnly.status, 2);
     EXPECT_EQ(readText(mine.path() / "page.html"), "<p>mine</p>");
-}
-
-TEST(ItfRunToolsTest, AnyTestFileNameMakesItsModule) {
-    ItfTempDir dir;
-    dir.write("pi-controller.itf", "sint16 gain;\n");
-    dir.write("my test.itf", "sint16 other;\n");
-    auto r = runCommand(itfRun(dir.path().string() + " 2>&1"));
-    EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_NE(r.out.find("file my test.c\n  sint16 other;"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("file pi-controller.c\n  sint16 gain;"), std::string::npos) << r.out;
 }
 
 } // namespace

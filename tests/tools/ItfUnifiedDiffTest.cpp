@@ -25,37 +25,17 @@ std::vector<std::string> numbered(int from, int to) {
     return list;
 }
 
-TEST(ItfUnifiedDiffTest, EqualTextsHaveNoDiff) {
-    EXPECT_EQ(itfUnifiedDiff("", "", "old", "new"), "");
-    EXPECT_EQ(itfUnifiedDiff("a\nb\n", "a\nb\n", "old", "new"), "");
-}
-
-TEST(ItfUnifiedDiffTest, OneChangedLineWithThreeLinesOfContext) {
-    std::vector<std::string> after = numbered(1, 9);
-    after[4] = "line five";
-    EXPECT_EQ(
-        itfUnifiedDiff(lines(numbered(1, 9)), lines(after), "s/expected/messages.txt", "actual"),
-        "--- s/expected/messages.txt\n"
-        "+++ actual\n"
-        "@@ -2,7 +2,7 @@\n"
-        " line 2\n"
-        " line 3\n"
-        " line 4\n"
-        "-line 5\n"
-        "+line five\n"
-        " line 6\n"
-        " line 7\n"
-        " line 8\n");
-}
-
 struct HunkCase {
     const char* name;
     std::string oldText;
     std::string newText;
-    std::string hunks; // the diff without its two header lines
+    std::string hunks; // the diff without its two header lines; empty: no diff at all
+    std::size_t context = 3;
 };
 
 TEST(ItfUnifiedDiffTest, HunkHeadersAndShapes) {
+    std::vector<std::string> fifthChanged = numbered(1, 9);
+    fifthChanged[4] = "line five";
     std::vector<std::string> sixApart = numbered(1, 12);
     sixApart[1] = "x"; // line 2
     sixApart[8] = "y"; // line 9: six unchanged lines between, contexts touch
@@ -63,6 +43,12 @@ TEST(ItfUnifiedDiffTest, HunkHeadersAndShapes) {
     sevenApart[1] = "x"; // line 2
     sevenApart[9] = "y"; // line 10: seven unchanged lines between, two hunks
     const HunkCase cases[] = {
+        {"both empty", "", "", ""},
+        {"equal", "a\nb\n", "a\nb\n", ""},
+        {"one changed line with three lines of context", lines(numbered(1, 9)), lines(fifthChanged),
+         "@@ -2,7 +2,7 @@\n line 2\n line 3\n line 4\n-line 5\n+line five\n line 6\n line 7\n"
+         " line 8\n"},
+        {"no context", "a\nb\nc\n", "a\nB\nc\n", "@@ -2 +2 @@\n-b\n+B\n", 0},
         {"into an empty text", "", "a\nb\n", "@@ -0,0 +1,2 @@\n+a\n+b\n"},
         {"everything removed", "a\n", "", "@@ -1 +0,0 @@\n-a\n"},
         {"added at the start", "b\nc\n", "a\nb\nc\n", "@@ -1,2 +1,3 @@\n+a\n b\n c\n"},
@@ -82,14 +68,12 @@ TEST(ItfUnifiedDiffTest, HunkHeadersAndShapes) {
          " line 13\n"},
     };
     for (const HunkCase& c : cases) {
-        std::string diff = itfUnifiedDiff(c.oldText, c.newText, "o", "n");
-        EXPECT_EQ(diff, "--- o\n+++ n\n" + c.hunks) << c.name;
+        std::string diff =
+            itfUnifiedDiff(c.oldText, c.newText, "s/expected/messages.txt", "actual", c.context);
+        EXPECT_EQ(diff,
+                  c.hunks.empty() ? "" : "--- s/expected/messages.txt\n+++ actual\n" + c.hunks)
+            << c.name;
     }
-}
-
-TEST(ItfUnifiedDiffTest, ContextIsAParameter) {
-    EXPECT_EQ(itfUnifiedDiff("a\nb\nc\n", "a\nB\nc\n", "o", "n", 0),
-              "--- o\n+++ n\n@@ -2 +2 @@\n-b\n+B\n");
 }
 
 // Longest common subsequence by the textbook table: the reference for the edit count.
