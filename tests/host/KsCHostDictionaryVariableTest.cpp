@@ -6,22 +6,19 @@
 
 namespace {
 
+// What the module finds by a name, and the classes and scalings of the components of the
+// symbols made of the dictionary's variables, are pinned by the suite data-dictionary.
 const char* const kVariables = R"({"dataDictionary": [{"name": "Vars", "children": [
-    {"name": "DD_speed", "kind": "variable", "type": "sint16", "class": "GlobalVar",
-     "scaling": "LSB_2E_4"},
+    {"name": "DD_speed", "kind": "variable", "type": "sint16", "class": "GlobalVar"},
     {"name": "DD_samples", "kind": "variable", "type": "uint8", "class": "GlobalVar", "width": 4},
     {"name": "DD_gain", "kind": "variable", "type": "float32", "class": "GlobalVar",
      "rows": 2, "columns": 3},
     {"name": "DD_pos", "kind": "variable", "type": "struct Pos", "class": "GlobalVar",
      "children": [
         {"name": "x", "kind": "variable", "type": "sint16"},
-        {"name": "y", "kind": "variable", "type": "sint16", "class": "StaticGlobalVar",
-         "scaling": "LSB_1"},
+        {"name": "y", "kind": "variable", "type": "sint16"},
         {"name": "inner", "kind": "variable", "type": "struct In", "children": [
-            {"name": "z", "kind": "variable", "type": "uint8", "width": 2}]}]},
-    {"name": "DD_out", "kind": "variable", "type": "sint32", "class": "OutputParam"},
-    {"name": "Group", "children": [
-        {"name": "DD_speed", "kind": "variable", "type": "sint8", "class": "LocalVar"}]}]}]})";
+            {"name": "z", "kind": "variable", "type": "uint8", "width": 2}]}]}]}]})";
 
 class KsCHostDictionaryVariableTest : public ::testing::Test {
 protected:
@@ -48,27 +45,6 @@ protected:
 
     KsCHostCodeModel model{defaultConfigWith(kVariables)};
 };
-
-TEST_F(KsCHostDictionaryVariableTest, ANameFindsTheFirstOutermostVariableOfThatName) {
-    std::vector<std::string> chain;
-    KS_ExprDescr* speed = follow("DD_speed", &chain);
-    ASSERT_NE(speed, nullptr);
-    EXPECT_EQ(chain, std::vector<std::string>{"DD_speed"});
-    EXPECT_EQ(speed->getDDSourceRef()->getDdPath(), "/Vars/DD_speed");
-    EXPECT_TRUE(speed->isScalar());
-    EXPECT_FALSE(speed->isSymbolKindStruct());
-    EXPECT_EQ(speed->getDataType(), type("sint16"));
-    EXPECT_EQ(speed->getExprDescrVariableClass()->getVarClass()->getName(), "GlobalVar");
-    // The second variable of the name is reached by its path only.
-    KS_ExprDescr* other = follow("/Vars/Group/DD_speed");
-    ASSERT_NE(other, nullptr);
-    EXPECT_NE(other, speed);
-    EXPECT_EQ(other->getDataType(), type("sint8"));
-    // Components are no variables of their own name; other objects are no variables.
-    for (const char* missing : {"x", "DD_nothing", "Vars", "/Vars", "/Vars/Group", "/Pool/Typedefs",
-                                "/Vars/DD_pos/w", ""})
-        EXPECT_EQ(model.tupelServer()->createExprDescrTupel(missing), nullptr) << missing;
-}
 
 TEST_F(KsCHostDictionaryVariableTest, APathToAComponentLeadsThroughItsStructures) {
     std::vector<std::string> chain;
@@ -118,25 +94,6 @@ TEST_F(KsCHostDictionaryVariableTest, AStructuredVariableHasItsLeavesInOrder) {
         KsCExprDescrCloneData(speed, speed->getNameIdentifier(), nullptr, nullptr, SMB_VARIABLE),
         none));
     EXPECT_TRUE(none.empty());
-}
-
-TEST_F(KsCHostDictionaryVariableTest, AStructuredSymbolHasTheComponentsOfTheDictionary) {
-    KsCUnparamSymbol* pos = symbolOf(follow("DD_pos"));
-    ASSERT_EQ(pos->getNrOfComponents(), 3);
-    KsCUnparamSymbol* x = pos->getComponent(0);
-    KsCUnparamSymbol* y = pos->getComponent(1);
-    KsCUnparamSymbol* inner = pos->getComponent(2);
-    EXPECT_EQ(x->getName(), "x");
-    EXPECT_EQ(x->getVarClassId()->getVarClass()->getName(), "GlobalVar");
-    EXPECT_EQ(scalingOf(x), model.scaleServer().getDefaultScaling());
-    EXPECT_EQ(y->getVarClassId()->getVarClass()->getName(), "StaticGlobalVar");
-    EXPECT_EQ(scalingOf(y), model.scaleServer().getScaling(1, 0, nullptr));
-    ASSERT_EQ(inner->getNrOfComponents(), 1);
-    EXPECT_EQ(inner->getComponent(0)->getDataType(), type("uint8[2]"));
-    // A component's descriptor gives the component of the structure's symbol.
-    EXPECT_EQ(symbolOf(follow("/Vars/DD_pos/inner/z")), inner->getComponent(0));
-    // Only the structure is an object of the database.
-    EXPECT_EQ(model.symbolDB().symbols().size(), 1u);
 }
 
 TEST_F(KsCHostDictionaryVariableTest, ForeignOrTypelessDescriptorsMakeNoSymbol) {
