@@ -23,20 +23,6 @@ std::string itfRun(const std::string& args) {
     return std::string(ITF_RUN_PATH) + " " + args;
 }
 
-TEST(ItfRunTest, DisabledRunAnswersTrueWhateverTheFolderHolds) {
-    ItfTempDir dir;
-    dir.write("broken.itf", "this is ( not a test file");
-    auto r = runCommand(itfRun("--disable --format json " + dir.path().string()));
-    EXPECT_EQ(r.status, 0);
-    auto document = nlohmann::json::parse(r.out);
-    EXPECT_EQ(document["result"], true);
-    EXPECT_EQ(document["init"], true);
-    EXPECT_EQ(document["exit"], true);
-    EXPECT_TRUE(document["messages"].is_array());
-    EXPECT_TRUE(document["messages"].empty());
-    EXPECT_TRUE(document.contains("icode"));
-}
-
 TEST(ItfRunTest, HelpAndVersionExitWithZero) {
     auto help = runCommand(itfRun("--help"));
     EXPECT_EQ(help.status, 0);
@@ -54,24 +40,6 @@ TEST(ItfRunTest, SyntaxErrorsAreMessagesAndAFailedRun) {
     ItfTempDir dir;
     dir.write("a.itf", "int f() { x = ; }\n");
     dir.write("b.itf", "int ok; /* a comment body that must not reach the output */\n");
-    auto json = runCommand(itfRun("--format json " + dir.path().string()));
-    EXPECT_EQ(json.status, 1);
-    auto document = nlohmann::json::parse(json.out);
-    EXPECT_EQ(document["result"], false);
-    EXPECT_EQ(document["init"], true);
-    EXPECT_EQ(document["exit"], true);
-    ASSERT_EQ(document["messages"].size(), 1u);
-    auto message = document["messages"][0];
-    EXPECT_EQ(message["number"], 38000);
-    EXPECT_EQ(message["severity"], 2);
-    EXPECT_EQ(message["heading"], "ICode Test Frame Messages");
-    EXPECT_EQ(message["text"], "ICode test frame error: Syntax error in file a, line 1, column 15: "
-                               "Syntax error");
-    EXPECT_EQ(message["kind"], "error");
-    EXPECT_EQ(message["file"], dir.path().string() + "/a.itf");
-    EXPECT_EQ(message["line"], 1);
-    EXPECT_EQ(message["column"], 15);
-
     auto text = runCommand(itfRun(dir.path().string() + " 2>&1"));
     EXPECT_EQ(text.status, 1);
     EXPECT_EQ(text.out, "error 38000: ICode test frame error: Syntax error in file a, line 1, "
@@ -133,8 +101,9 @@ TEST(ItfRunTest, TextModePrintsTheListingOnStandardOutput) {
 
 // The report's bytes are what scripts read: layout, number forms and escapes are pinned by the
 // examples' report; the JSON of every form of declaration, file, statement, expression, access
-// and call, of unsigned 64-bit limits and of negative zeros by the reports of the suites that
-// hold them. After a deliberate change of the JSON:
+// and call, of unsigned 64-bit limits, of negative zeros, of a disabled run and of messages with
+// their places, and the failure of a run that answered true after an internal error, by the
+// reports of the suites that hold them. After a deliberate change of the JSON:
 //   build/itf-run --format json SUITE > SUITE/expected/report.json
 TEST(ItfRunTest, JsonReportsOfTheSuitesArePinned) {
     for (const char* suite :
@@ -142,11 +111,14 @@ TEST(ItfRunTest, JsonReportsOfTheSuitesArePinned) {
           "tests/e2e/default-classes", "tests/e2e/model-functions", "tests/e2e/library-files",
           "tests/e2e/wide-arrays", "tests/e2e/statements", "tests/e2e/expressions",
           "tests/e2e/accesses", "tests/e2e/calls", "tests/e2e/uint64-ranges",
-          "tests/e2e/negative-zero"}) {
+          "tests/e2e/negative-zero", "tests/e2e/disabled", "tests/e2e/syntax-errors",
+          "tests/e2e/internal-error"}) {
+        // The runs of the suites named for errors fail; the others pass.
+        int status = std::string(suite).find("error") == std::string::npos ? 0 : 1;
         // From the source folder, so that the messages name their files as the stored reports do.
         auto r = runCommand("cd " + std::string(ITF_SOURCE_DIR) + " && " +
                             itfRun(std::string("--format json ") + suite + " 2>/dev/null"));
-        EXPECT_EQ(r.status, 0) << suite;
+        EXPECT_EQ(r.status, status) << suite;
         std::ifstream stored(std::string(ITF_SOURCE_DIR) + "/" + suite + "/expected/report.json",
                              std::ios::binary);
         std::string expected((std::istreambuf_iterator<char>(stored)),

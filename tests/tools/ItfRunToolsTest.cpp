@@ -36,14 +36,6 @@ std::string replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
-// The digits at `at`, and `at` moved past them.
-std::string digitsAt(const std::string& text, std::size_t& at) {
-    std::size_t start = at;
-    while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])))
-        ++at;
-    return text.substr(start, at - start);
-}
-
 // The text between the first `before` and the next `after`; empty if there is none.
 std::string between(const std::string& text, const std::string& before, const std::string& after) {
     std::size_t start = text.find(before);
@@ -193,9 +185,8 @@ TEST(ItfRunToolsTest, DumpPagesAreNamedTitledAndLinkedForPeople) {
     // The translation unit's page: titled after it, its parent a link, its line shown.
     std::string page = readText(out.path() / unit);
     std::string title = between(page, "<title>", "</title>");
-    std::size_t at = std::string("KsCItfTranslationUnit #").size();
     EXPECT_EQ(title.rfind("KsCItfTranslationUnit #", 0), 0u) << page;
-    EXPECT_FALSE(digitsAt(title, at).empty()) << title;
+    EXPECT_TRUE(title.size() > 23 && std::isdigit(static_cast<unsigned char>(title[23]))) << title;
     std::string parent =
         between(page, "<span class=\"key\">Parent</span> <span><a href=\"", "</span>");
     EXPECT_EQ(parent.rfind("KsCItfApplication_", 0), 0u) << page;
@@ -234,30 +225,6 @@ TEST(ItfRunToolsTest, ACheckThatFailsShowsItsMessagesWithTheirPlacesAboveTheDiff
     auto plain = runCommand("cd " + root.path().string() + " && " + itfRun("--check suite"));
     EXPECT_EQ(plain.out.rfind("FAIL: suite\n--- suite/expected/messages.txt\n", 0), 0u)
         << plain.out;
-}
-
-TEST(ItfRunToolsTest, AnErrorReportedFailsTheRunWhateverTheModuleAnswered) {
-    ItfTempDir dir;
-    // A label is skipped after an internal error; the module goes on and answers true.
-    dir.write("t.itf", "void f()\n{\n  L: f();\n}\n");
-    auto json = runCommand(itfRun("--format json " + dir.path().string()));
-    EXPECT_EQ(json.status, 1);
-    auto document = nlohmann::json::parse(json.out);
-    EXPECT_EQ(document["result"], true);
-    ASSERT_EQ(document["messages"].size(), 1u);
-    EXPECT_EQ(document["messages"][0]["kind"], "internal error");
-    EXPECT_EQ(document["messages"][0]["severity"], 3);
-    EXPECT_TRUE(document["messages"][0]["file"].is_null());
-    EXPECT_FALSE(document["messages"][0].contains("line"));
-    auto text = runCommand(itfRun(dir.path().string() + " 2>&1 >/dev/null"));
-    EXPECT_EQ(text.status, 1);
-    EXPECT_NE(text.out.find("itf-run: failed: 1 test file, 1 function, 1 message (1 error)\n"),
-              std::string::npos)
-        << text.out;
-    // Warnings alone do not fail it.
-    ItfTempDir warned;
-    warned.write("t.itf", "void f() { sint16 x; x = x ADD(MIN = 0.5, MAX = 9) 1; }\n");
-    EXPECT_EQ(runCommand(itfRun(warned.path().string() + " 2>/dev/null")).status, 0);
 }
 
 TEST(ItfRunToolsTest, APlainRunTakesTheSuitesHostAndNamesIt) {
