@@ -130,74 +130,28 @@ struct Rejection {
     Kind kind;
     const char* properties;
     const char* message;
-    Evaluator::SymbolShape shape = kScalar;
-    int rows = 1;
-    int cols = 1;
 };
-
-// The rejections the user guide's error suites make with the same annotation are pinned there
-// (tests/e2e/user-guide/errors); these are the other forms and kinds.
+// The messages the suites pin word for word (tests/e2e/user-guide/errors and others) are left to
+// them; these are the unknown properties and values of each kind that no suite names.
 TEST_F(KsCItfAdditionalInfoEvaluatorTest, EveryRejectionHasItsOwnMessageAtTheAnnotation) {
     const Rejection cases[] = {
         {Kind::Smb, "FOO = 1", "Unknown property in symbol info: FOO"},
         {Kind::Smb, "FOO = \"1\"", "Unknown property in symbol info: FOO"},
-        {Kind::Smb, "LSB = sint16", "Unknown property value pair in symbol info"},
-        {Kind::Smb, "LSB = 0:7", "Unknown property value pair in symbol info"},
-        {Kind::Smb, "LSB = 1",
-         "Invalid symbol info: LSB and OFFSET must both be defined or both be undefined"},
-        {Kind::Smb, "OFFSET = 0",
-         "Invalid symbol info: LSB and OFFSET must both be defined or both be undefined"},
-        {Kind::Smb, "LSB = \"1,2\", OFFSET = 0",
-         "Invalid symbol info: Number of LSBs does not match number of OFFSETs", kVector, 1, 2},
-        {Kind::Smb, "LSB = \"1,2\", OFFSET = \"0,0\"",
-         "Invalid symbol info: Wrong number of LSB / OFFSET values", kVector, 1, 3},
-        {Kind::Smb, "LSB = \"1,2\", OFFSET = \"0,0\"",
-         "Invalid symbol info: Wrong number of LSB / OFFSET values"},
-        {Kind::Smb, "MIN = 0",
-         "Invalid symbol info: MIN and MAX must both be defined or both be undefined"},
-        {Kind::Smb, "MAX = 0",
-         "Invalid symbol info: MIN and MAX must both be defined or both be undefined"},
-        {Kind::Smb, "MIN = \"0,0\", MAX = \"1,1,1\"",
-         "Invalid symbol info: Number of MIN values does not match number of MAX values", kMatrix,
-         1, 2},
-        {Kind::Smb, "MIN = \"0,0,0\", MAX = \"1,1,1\"",
-         "Invalid symbol info: Wrong number of MIN / MAX values", kMatrix, 2, 2},
-        {Kind::Smb, "SCALE = DEFAULT_SCALING, LSB = 1, OFFSET = 0",
-         "Invalid symbol info: SCALE and (LSB, OFFSET) must not be defined both."},
         {Kind::Smb, "IsLoud = TRUE", "Unknown property in symbol info: IsLoud"},
         {Kind::Op, "LEVEL = 1", "Unknown property in operation info: LEVEL"},
         {Kind::Op, "ACCESS = R", "Unknown property in operation info: ACCESS"},
         {Kind::Op, "KIND = sint16", "Unknown property in operation info: KIND"},
-        {Kind::Op, "LSB = \"1\"", "Unknown property value pair in operation info"},
-        {Kind::Op, "LSB = 0:1", "Unknown property value pair in operation info"},
-        {Kind::Op, "OFFSET = 1",
-         "Invalid operation info: LSB and OFFSET must both be defined or both be undefined"},
-        {Kind::Op, "SCALE = DEFAULT_SCALING, LSB = 1, OFFSET = 0",
-         "Invalid operation info: SCALE and (LSB, OFFSET) must not be defined both."},
         {Kind::Arg, "MODE = R", "Unknown property in argument info: MODE"},
         {Kind::Arg, "KIND = sint16", "Unknown property in argument info: KIND"},
         {Kind::Arg, "OPLEVEL = scaled", "Unknown value in argument info: scaled"},
-        {Kind::Arg, "MIN = \"1\"", "Unknown property value pair in argument info"},
-        {Kind::Arg, "LSB = 2",
-         "Invalid argument info: LSB and OFFSET must both be defined or both be undefined"},
-        {Kind::Arg, "LSB = 2, OFFSET = 0, SCALE = DEFAULT_SCALING",
-         "Invalid argument info: SCALE and (LSB, OFFSET) must not be defined both."},
-        {Kind::Ic, "NAME = ic, STEP = 1", "Unknown property in iteration context info: STEP"},
         {Kind::Ic, "NAME = ic, IC = ic", "Unknown property in iteration context info: IC"},
-        {Kind::Ic, "NAME = ic, STRICTLY = yes", "Unknown value in iteration context info: yes"},
-        {Kind::Ic, "NAME = ic, X = sint16",
-         "Unknown property value pair in iteration context info"},
-        {Kind::Ic, "STRICTLY = TRUE, OFFSET = 1",
-         "Invalid iteration context info: Name is not defined"},
         {Kind::Idx, "STRICTLY = maybe", "Unknown value in index info: maybe"},
         {Kind::Idx, "OFFSET = one", "Unknown property in index info: OFFSET"},
         {Kind::Loop, "UNROLL = two", "Unknown property in loop info: UNROLL"},
-        {Kind::Loop, "UNROLL = 2", "Unknown property value pair in loop info"},
-        {Kind::Loop, "VAR = \"i\"", "Unknown property value pair in loop info"},
     };
     for (const Rejection& c : cases) {
         clearMessages();
-        EXPECT_FALSE(evaluate(c.kind, c.properties, c.shape, c.rows, c.cols)) << c.properties;
+        EXPECT_FALSE(evaluate(c.kind, c.properties)) << c.properties;
         EXPECT_EQ(texts(), only(c.message)) << c.properties;
     }
     // Once in full: the annotation's file, line and column.

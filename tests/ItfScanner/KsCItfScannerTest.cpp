@@ -222,12 +222,6 @@ TEST_F(KsCItfScannerTest, TypeNamesComeFromTheRegistryButNeverShadowKeywords) {
     }
 }
 
-TEST_F(KsCItfScannerTest, OperationKeywordsAreWordsNotOperators) {
-    EXPECT_EQ(codes("MUL_ASSIGN *= OR_ASSIGN |= LEFT << INC ++"),
-              (std::vector<int>{T::OP_MUL_ASSIGN, T::MUL_ASSIGN, T::OP_OR_ASSIGN, T::OR_ASSIGN,
-                                T::OP_LEFT, T::LEFT_OP, T::OP_INC, T::INC_OP}));
-}
-
 TEST_F(KsCItfScannerTest, StringNodesAreMadeByTheFactoryForWordsAndStringsOnly) {
     registry.addTypeName("T");
     std::size_t before = factory.objectCount();
@@ -252,34 +246,20 @@ struct Sequence {
     std::vector<int> codes;
 };
 
+// The suite scanner pins the longest matches and digraphs that test files can hold; these are
+// the sequences no statement holds.
 TEST_F(KsCItfScannerTest, OperatorsTakeTheLongestMatch) {
     const Sequence cases[] = {
-        {"a+=b", {T::IDENTIFIER, T::ADD_ASSIGN, T::IDENTIFIER}},
-        {"x>>=1", {T::IDENTIFIER, T::RIGHT_ASSIGN, T::CONSTANT}},
-        {"x>>1", {T::IDENTIFIER, T::RIGHT_OP, T::CONSTANT}},
-        {"x>1", {T::IDENTIFIER, '>', T::CONSTANT}},
-        {"a<<=b<=c<d",
-         {T::IDENTIFIER, T::LEFT_ASSIGN, T::IDENTIFIER, T::LE_OP, T::IDENTIFIER, '<',
-          T::IDENTIFIER}},
-        {"<:", {'['}},
-        {":>", {']'}},
         {"<%%>", {'{', '}'}},
-        {"a<:1:>", {T::IDENTIFIER, '[', T::CONSTANT, ']'}},
         {"%=%>%", {T::MOD_ASSIGN, '}', '%'}},
         {"...", {T::ELLIPSIS}},
         {"..", {'.', '.'}},
         {"....", {T::ELLIPSIS, '.'}},
-        {"->", {T::PTR_OP}},
-        {"p->q", {T::IDENTIFIER, T::PTR_OP, T::IDENTIFIER}},
         {"x--->y", {T::IDENTIFIER, T::DEC_OP, T::PTR_OP, T::IDENTIFIER}},
-        {"a+++b", {T::IDENTIFIER, T::INC_OP, '+', T::IDENTIFIER}},
         {"&&&|||", {T::AND_OP, '&', T::OR_OP, '|'}},
         {"!===", {T::NE_OP, T::EQ_OP}},
-        {"^=&=|=*=/=-=",
-         {T::XOR_ASSIGN, T::AND_ASSIGN, T::OR_ASSIGN, T::MUL_ASSIGN, T::DIV_ASSIGN, T::SUB_ASSIGN}},
         {";{},:=()[].&!~-+*/%<>^|?", {';', '{', '}', ',', ':', '=', '(', ')', '[', ']', '.', '&',
                                       '!', '~', '-', '+', '*', '/', '%', '<', '>', '^', '|', '?'}},
-        {"a.b", {T::IDENTIFIER, '.', T::IDENTIFIER}},
     };
     for (const Sequence& c : cases)
         EXPECT_EQ(codes(c.text), c.codes) << c.text;
@@ -308,67 +288,7 @@ TEST_F(KsCItfScannerTest, ConstantValuesStopAtTheTokenEnd) {
     EXPECT_DOUBLE_EQ(tokens[1].number, 0.2);
 }
 
-// --- Strings -----------------------------------------------------------------------------------
-
-TEST_F(KsCItfScannerTest, StringLiteralsKeepQuotesAndPrefix) {
-    for (const char* text : {"\"ab\"", "\"\"", "L\"ab\"", "\"a\\\"b\"", "\"a'b\"", "\"tab\there\"",
-                             "\"two\nlines\""}) {
-        std::vector<Token> tokens = scan(text);
-        ASSERT_EQ(tokens.size(), 1u) << text;
-        EXPECT_EQ(tokens[0].code, T::STRING_LITERAL) << text;
-        EXPECT_EQ(tokens[0].value, text);
-        EXPECT_EQ(tokens[0].text, text);
-    }
-    std::vector<Token> tokens = scan("\"a\" \"b\"");
-    ASSERT_EQ(tokens.size(), 2u);
-    EXPECT_EQ(tokens[0].value, "\"a\"");
-    EXPECT_EQ(tokens[1].value, "\"b\"");
-}
-
-// --- Columns and lines ---------------------------------------------------------------------------
-
-struct Columns {
-    const char* text;
-    std::vector<int> columns; // theColumn after each token
-};
-
-TEST_F(KsCItfScannerTest, ColumnsCountCharactersWithTabStops) {
-    const Columns cases[] = {
-        {"abc\tx", {3, 9}},         {"\tx", {9}},
-        {"1234567\tx", {7, 9}},     {"12345678\tx", {8, 17}},
-        {"a\n  b", {1, 3}},         {"ab\rcd", {2, 4}},
-        {"ab\r\ncd", {2, 2}},       {"a\v\fb", {1, 4}},
-        {"a /* body */ b", {1, 6}}, {"#$a", {1}},
-        {"\"\t\" x", {9, 11}},      {"\"ab\ncde\" x", {4, 6}},
-        {"'\n' x", {1, 3}},
-    };
-    for (const Columns& c : cases) {
-        std::vector<int> columns;
-        for (const Token& t : scan(c.text))
-            columns.push_back(t.column);
-        EXPECT_EQ(columns, c.columns) << c.text;
-    }
-}
-
-TEST_F(KsCItfScannerTest, ANewScannerStartsAtColumnZero) {
-    scan("abc");
-    ASSERT_EQ(theColumn, 3);
-    std::vector<Token> tokens = scan("x");
-    ASSERT_EQ(tokens.size(), 1u);
-    EXPECT_EQ(tokens[0].column, 1);
-}
-
-TEST_F(KsCItfScannerTest, LinesAreThoseOfTheTokensFirstCharacter) {
-    std::vector<Token> tokens = scan("a\n\"x\ny\nz\" b\r\nc /* one\ntwo\n */ d\n'\n' e");
-    ASSERT_EQ(tokens.size(), 7u);
-    std::vector<int> lines;
-    for (const Token& t : tokens)
-        lines.push_back(t.line);
-    // The string literal spans lines 2-4; the comment lines 5-7; the character constant 8-9.
-    EXPECT_EQ(lines, (std::vector<int>{1, 2, 4, 5, 7, 8, 9}));
-    // A comment's newlines do not reset the column: "c /*" counted, the body not.
-    EXPECT_EQ(tokens[4].column, 6);
-}
+// --- Positions (the suite scanner pins the lines and columns of tokens) -----------------------
 
 TEST_F(KsCItfScannerTest, SyntaxErrorIsReportedAtTheTokenStartLineAndItsEndColumn) {
     KsCItfScanner& scanner = start("\n\n\n  \"abc\n0123456789abcdef\" next");
