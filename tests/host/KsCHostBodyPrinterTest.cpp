@@ -9,10 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <cstdint>
 #include <limits>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -160,22 +158,13 @@ TEST_F(KsCHostExpressionLineTest, ExpressionsAreParenthesisedOnlyWhereCNeedsIt) 
         EXPECT_EQ(text(c.expression), c.expected);
 }
 
-TEST_F(KsCHostExpressionLineTest, CallArgumentsAndSlicesReadAsInC) {
+// Slices, with their offsets, are pinned by the suites of iteration contexts.
+TEST_F(KsCHostExpressionLineTest, ACommaArgumentIsParenthesised) {
     KS_ExprLocation* arguments[] = {A(), b.apply(b.op().getComma(), {B(), C()})};
     KS_FunctionCallInserter call(model.container());
     ASSERT_TRUE(call.insertFunctionCall(g, 2, arguments, nullptr, nullptr, nullptr, nullptr,
                                         nullptr, nullptr, nullptr, false));
     EXPECT_EQ(text(b.wrap(call.getCallOperation())), "g(a, (b, c))");
-
-    KsCCvIterContext* context = model.getCvIterContextFactory()->create(2, 5, "ic");
-    auto* slices = dynamic_cast<KsCVSQSOFactoryInterface*>(model.getVectorSliceBaseFactory());
-    for (auto [offset, expected] :
-         {std::pair{0, "v[IterContext#1 ic[2:5]]"}, std::pair{3, "v[IterContext#1 ic[2:5] + 3]"},
-          std::pair{-2, "v[IterContext#1 ic[2:5] - 2]"}}) {
-        KS_QualifiedSymbolOp* slice = nullptr;
-        ASSERT_TRUE(slices->createVectorSlice(v, context, offset, nullptr, &slice));
-        EXPECT_EQ(text(b.wrap(slice)), expected);
-    }
 }
 
 // What the notes say beyond the level: the rule of docs/icode-listing.md, one case per

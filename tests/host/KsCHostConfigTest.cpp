@@ -426,8 +426,6 @@ TEST(KsCHostConfigTest, APathLeadsToTheFirstObjectOfItInDocumentOrder) {
     EXPECT_EQ(codes, (std::vector<int>{1, 2, 0}));
 }
 
-// Each refusal is one line that says where the problem is and what it is.
-
 TEST(KsCHostConfigTest, AConfigurationIsReadWhole) {
     // Parsing into a used configuration leaves nothing of the old one.
     KsCHostConfig config = defaultConfigWith(R"({"modelSymbols": [
