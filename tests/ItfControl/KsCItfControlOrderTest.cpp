@@ -135,6 +135,10 @@ TEST_F(KsCItfControlOrderTest, InitAndExitVisitEveryServerInTheHostsOrder) {
     EXPECT_TRUE(control.exit());
     EXPECT_EQ(script.calls, calls("exit", kServers.size()));
     EXPECT_TRUE(control.alive().empty());
+    // A second exit finds nothing to finish and answers true.
+    script.calls.clear();
+    EXPECT_TRUE(control.exit());
+    EXPECT_TRUE(script.calls.empty());
 }
 
 TEST_F(KsCItfControlOrderTest, InitStopsAtWhicheverServerFails) {

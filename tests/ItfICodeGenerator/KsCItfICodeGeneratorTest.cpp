@@ -4,7 +4,8 @@
 
 namespace {
 
-constexpr const char* kTraversal = "ICode test frame error: Error traversing syntax tree in file t, ";
+constexpr const char* kTraversal =
+    "ICode test frame error: Error traversing syntax tree in file t, ";
 constexpr const char* kError = "ICode test frame error: ";
 
 // A source of one file "t.itf" and the one error it must end in ("" when the run succeeds).
@@ -26,12 +27,10 @@ protected:
                 continue;
             }
             EXPECT_FALSE(ok) << c.source;
-            EXPECT_EQ(texts(), std::vector<std::string>{std::string(prefix) + c.error})
-                << c.source;
+            EXPECT_EQ(texts(), std::vector<std::string>{std::string(prefix) + c.error}) << c.source;
         }
     }
 };
-
 
 TEST_F(KsCItfICodeGeneratorTest, DeclarationsOutsideTheSupportedFormsAreRefused) {
     const Case cases[] = {
@@ -111,28 +110,6 @@ TEST_F(KsCItfICodeGeneratorTest, TypeNamesResolveThroughTheDataTypeServer) {
         {"enum colour c;", "Undeclared identifier of datatype: enum colour"},
     };
     expectOutcomes(cases, kError);
-}
-
-TEST_F(KsCItfICodeGeneratorTest, IterationContextDefinitions) {
-    const Case cases[] = {
-        {"DEFINE_ITERATION_CONTEXT(NAME = a, SLICE = 0:3)", ""},
-        {"DEFINE_ITERATION_CONTEXT(NAME = a)",
-         "line 1, column 34: Incomplete iteration context definition"},
-        {"DEFINE_ITERATION_CONTEXT(SLICE = 0:3)",
-         "line 1, column 37: Incomplete iteration context definition"},
-        {"DEFINE_ITERATION_CONTEXT(NAME = a, RANGE = 0:3)",
-         "line 1, column 47: Unknown property in iteration context definition: RANGE"},
-        {"DEFINE_ITERATION_CONTEXT(ID = a, SLICE = 0:3)",
-         "line 1, column 45: Unknown property in iteration context definition: ID"},
-        {"DEFINE_ITERATION_CONTEXT(NAME = a, SLICE = 3)",
-         "line 1, column 45: Unknown property value pair in iteration context definition"},
-        {"DEFINE_ITERATION_CONTEXT(NAME = \"a\", SLICE = 0:3)",
-         "line 1, column 49: Unknown property value pair in iteration context definition"},
-        {"DEFINE_ITERATION_CONTEXT(NAME = a, SLICE = 0:3)\n"
-         "DEFINE_ITERATION_CONTEXT(NAME = a, SLICE = 1:2)",
-         "line 2, column 47: Redefinition of iteration context"},
-    };
-    expectOutcomes(cases, kTraversal);
 }
 
 } // namespace

@@ -48,14 +48,9 @@ TEST_F(KsCItfVariableServerTest, AClassOfTheAnnotationIsUsedEvenWhenItsScopeDoes
     }
 }
 
-TEST_F(KsCItfVariableServerTest, MacrosCannotBeFormalParameters) {
-    // The class's scope is checked first: a macro class is no parameter class either.
-    EXPECT_FALSE(run("void f(SMB_INFO(VAR_CLASS = MacroVar) sint16 a) { }"));
-    EXPECT_EQ(texts(), (std::vector<std::string>{
-                           kWarning + ("t, line 1, column 47: " + kScopeOfClass),
-                           std::string(kTraversal) + "t, line 1, column 47: Macros are not "
-                                                     "allowed to be formal parameters"}));
-    KsCHostMessageServer::instance().clear();
+// A macro as a formal parameter is refused by the suite smb-macro-parameter; a macro can be an
+// initialised matrix.
+TEST_F(KsCItfVariableServerTest, AMacroCanBeAnInitialisedMatrix) {
     EXPECT_TRUE(run("SMB_INFO(VAR_CLASS = MacroVar) sint16 M[2][2] = {{1, 2}, {3, 4}};"));
     EXPECT_NE(listing().find("sint16 M[2][2] = {{1, 2}, {3, 4}};  /* macro, class MacroVar"),
               std::string::npos)
