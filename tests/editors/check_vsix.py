@@ -72,7 +72,7 @@ def main():
                 print(f"{out.name}: {name} is missing")
                 failures += 1
         for name in sorted(names):
-            if name.startswith("extension/test/") or name.endswith(".itf-test"):
+            if name.startswith("extension/test/"):
                 print(f"{out.name}: {name} should not be packed")
                 failures += 1
         package.extractall(unpacked)

@@ -115,14 +115,14 @@ void ItfLspRun::index(const KsCHostCodeModel& model) {
         symbol.text = KsCHostICodePrinter::symbolDeclaration(*data) + "\n" +
                       KsCHostICodePrinter::symbolRecord(*data);
         symbolIndex[data->symbol()] = symbols.size();
-        if (symbol.placed)
-            symbol.file = fileOf(symbol.place.module);
-        if (auto source = files.find(symbol.file); source != files.end()) {
-            symbol.token = nameToken(*source->second, symbol.place, symbol.name);
+        const std::string* file = symbol.placed ? fileOf(symbol.place.module) : nullptr;
+        if (file) {
+            symbol.file = *file;
+            const auto& source = files.at(*file);
+            symbol.token = nameToken(*source, symbol.place, symbol.name);
             if (symbol.token >= 0) {
-                const ItfLspToken& token =
-                    source->second->tokens()[static_cast<std::size_t>(symbol.token)];
-                placedAt(symbol.file, token.line, token.column, symbols.size(), symbolPlaces_);
+                const ItfLspToken& token = source->tokens()[static_cast<std::size_t>(symbol.token)];
+                symbolPlaces_.push_back({file, token.line, token.column, symbols.size()});
             }
         }
         symbols.push_back(std::move(symbol));
@@ -131,7 +131,7 @@ void ItfLspRun::index(const KsCHostCodeModel& model) {
     auto addUse = [&](const KsCSymbol* symbol, KsCSrcRef* srcRef) {
         auto found = symbolIndex.find(symbol);
         if (found != symbolIndex.end() && placeOf(srcRef, place))
-            placedAt(fileOf(place.module), place.line, place.column, found->second, usePlaces_);
+            placedAt(place, found->second, usePlaces_);
     };
     // The store hands its objects out as owning or plain pointers; `*entry` reads both.
     for (const auto& entry : model.icode().locations()) {
@@ -150,8 +150,7 @@ void ItfLspRun::index(const KsCHostCodeModel& model) {
             addUse(access->symbol(), location.srcRef());
         std::string note = KsCHostICodePrinter::operationNote(model, &location);
         if (note.empty() || !placeOf(location.srcRef(), place) ||
-            !placedAt(fileOf(place.module), place.line, place.column, operations.size(),
-                      operationPlaces_))
+            !placedAt(place, operations.size(), operationPlaces_))
             continue;
         operations.push_back({std::move(note), KsCHostICodePrinter::locationValues(&location)});
     }
@@ -167,27 +166,25 @@ void ItfLspRun::index(const KsCHostCodeModel& model) {
     operations.shrink_to_fit();
 }
 
-std::string ItfLspRun::fileOf(const std::string& module) const {
-    if (files.count(module))
-        return module;
+const std::string* ItfLspRun::fileOf(const std::string& module) const {
+    if (auto found = files.find(module); found != files.end())
+        return &found->first;
     // The module names its files by their names without the last four characters.
     for (const auto& [name, source] : files)
         if (name.size() == module.size() + 4 && name.compare(0, module.size(), module) == 0)
-            return name;
-    return {};
+            return &name;
+    return nullptr;
 }
 
 bool ItfLspRun::before(const Placed& a, const Placed& b) {
     return std::tie(a.file, a.line, a.column) < std::tie(b.file, b.line, b.column);
 }
 
-bool ItfLspRun::placedAt(const std::string& file, long long line, long long column,
-                         std::size_t index, Places& places) const {
-    auto found = files.find(file);
-    if (found == files.end())
-        return false;
-    places.push_back({&found->first, line, column, index});
-    return true;
+bool ItfLspRun::placedAt(const ItfLspPlace& place, std::size_t index, Places& places) const {
+    const std::string* file = fileOf(place.module);
+    if (file)
+        places.push_back({file, place.line, place.column, index});
+    return file != nullptr;
 }
 
 std::vector<std::size_t> ItfLspRun::at(const Places& places, const std::string& file,

@@ -77,15 +77,13 @@ struct ItfLspRun {
     // Takes what the answers need from the model of the run.
     void index(const KsCHostCodeModel& model);
 
-    // The test file a place's module names; empty when none.
-    std::string fileOf(const std::string& module) const;
-    // The declarations named by the token at a file's module line and column, the symbols
-    // used there and the operations placed there.
+    // The declarations named by the token at a file's module line and column.
     std::vector<std::size_t> symbolsAt(const std::string& file, long long line,
                                        long long column) const;
-    // The symbols used there, by their index.
+    // The symbols used there.
     std::vector<std::size_t> usesAt(const std::string& file, long long line,
                                     long long column) const;
+    // The operations placed there.
     std::vector<std::size_t> operationsAt(const std::string& file, long long line,
                                           long long column) const;
 
@@ -101,8 +99,10 @@ private:
     };
     using Places = std::vector<Placed>;
     static bool before(const Placed& a, const Placed& b);
-    bool placedAt(const std::string& file, long long line, long long column, std::size_t index,
-                  Places& places) const;
+    // The name in `files` of the test file a place's module names; null when none.
+    const std::string* fileOf(const std::string& module) const;
+    // Enters what stands at a place of the module's; false when no file of the run holds it.
+    bool placedAt(const ItfLspPlace& place, std::size_t index, Places& places) const;
     std::vector<std::size_t> at(const Places& places, const std::string& file, long long line,
                                 long long column) const;
     Places symbolPlaces_, usePlaces_, operationPlaces_;
