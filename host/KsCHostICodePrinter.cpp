@@ -13,8 +13,9 @@
 #include <cstring>
 #include <functional>
 #include <initializer_list>
-#include <iterator>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 
 namespace {
@@ -127,46 +128,57 @@ const KsCHostFile* homeElsewhere(const KsCHostSymbolData& symbol, const KsCHostS
     return file ? dynamic_cast<const KsCHostFile*>(file->getFile()) : nullptr;
 }
 
+// `object` as the host class `Host`, or null. The host's own objects are told by their exact
+// type, and so is `Other`, a host class that is never a `Host`: the report asks this for most
+// values it writes, and a cast that searches the class hierarchy cost nearly a tenth of it.
+// Anything else still goes through the cast.
+template <class Host, class Other = void, class Interface>
+const Host* asHost(const Interface* object) {
+    if (!object)
+        return nullptr;
+    const std::type_info& type = typeid(*object);
+    if (type == typeid(Host))
+        return static_cast<const Host*>(object);
+    if constexpr (!std::is_void_v<Other>) {
+        static_assert(!std::is_base_of_v<Host, Other>);
+        if (type == typeid(Other))
+            return nullptr;
+    }
+    return dynamic_cast<const Host*>(object);
+}
+
 // ---------------------------------------------------------------------------------------------
 // JSON
 
 // The text a writer has not handed on yet. A report writes tens of millions of short pieces,
-// so a piece is copied straight into room kept ahead instead of through the string's checks.
+// so each piece asks once for room ahead and is then written straight into it.
 class JsonText {
 public:
-    JsonText() : room_(kInitialRoom) {}
-    void append(const char* text, std::size_t size) {
-        if (size_ + size > room_.size())
-            room_.resize(std::max(2 * room_.size(), size_ + size));
-        std::memcpy(room_.data() + size_, text, size);
-        size_ += size;
+    JsonText() { grow(kInitialRoom); }
+    // Where the next `size` bytes go; commit() says how far they were written.
+    char* room(std::size_t size) {
+        if (size > static_cast<std::size_t>(end_ - next_)) [[unlikely]]
+            grow(size);
+        return next_;
     }
-    JsonText& operator+=(std::string_view text) {
-        append(text.data(), text.size());
-        return *this;
-    }
-    JsonText& operator+=(char c) {
-        if (size_ == room_.size())
-            room_.resize(2 * room_.size());
-        room_[size_++] = c;
-        return *this;
-    }
-    // `count` copies of `c`.
-    void fill(std::size_t count, char c) {
-        if (size_ + count > room_.size())
-            room_.resize(std::max(2 * room_.size(), size_ + count));
-        std::memset(room_.data() + size_, c, count);
-        size_ += count;
-    }
-    std::size_t size() const { return size_; }
-    bool empty() const { return size_ == 0; }
-    void clear() { size_ = 0; }
-    std::string_view view() const { return {room_.data(), size_}; }
+    void commit(char* end) { next_ = end; }
+    std::size_t size() const { return static_cast<std::size_t>(next_ - room_.data()); }
+    bool empty() const { return next_ == room_.data(); }
+    void clear() { next_ = room_.data(); }
+    std::string_view view() const { return {room_.data(), size()}; }
 
 private:
+    // Out of line, so that asking for room stays a comparison where it is inlined.
+    [[gnu::noinline]] void grow(std::size_t size) {
+        std::size_t used = room_.empty() ? 0 : this->size();
+        room_.resize(std::max(2 * room_.size(), used + size));
+        next_ = room_.data() + used;
+        end_ = room_.data() + room_.size();
+    }
     static constexpr std::size_t kInitialRoom = 1 << 17;
     std::vector<char> room_;
-    std::size_t size_ = 0;
+    char* next_ = nullptr;
+    char* end_ = nullptr;
 };
 
 // Writes JSON as the report shows it: two spaces of indentation per level, one member or
@@ -177,7 +189,8 @@ public:
     using Flush = std::function<void(std::string_view)>;
 
     // `indent`: the column at which the outermost value's closing bracket stands.
-    JsonWriter(const Flush& flush, int indent) : flush_(flush), indent_(indent) {}
+    JsonWriter(const Flush& flush, int indent)
+        : flush_(flush), indent_(static_cast<std::size_t>(std::max(indent, 0))) {}
     ~JsonWriter() { finish(); }
     JsonWriter(const JsonWriter&) = delete;
     JsonWriter& operator=(const JsonWriter&) = delete;
@@ -190,10 +203,11 @@ public:
 
     // Keys are the printer's own words and need no escapes.
     JsonWriter& key(std::string_view name) {
-        element();
-        out_ += '"';
-        out_ += name;
-        out_ += "\": ";
+        char* to = element(name.size() + 4);
+        *to++ = '"';
+        to = copyShort(to, name);
+        std::memcpy(to, "\": ", 3);
+        out_.commit(to + 3);
         afterKey_ = true;
         return *this;
     }
@@ -202,64 +216,51 @@ public:
     void beginArray() { open('['); }
     void endArray() { close(']'); }
 
-    void null() {
-        element();
-        out_ += "null";
-    }
-    void boolean(bool value) {
-        element();
-        out_ += value ? std::string_view("true") : std::string_view("false");
-    }
+    void null() { put("null"); }
+    void boolean(bool value) { put(value ? std::string_view("true") : std::string_view("false")); }
     void string(std::string_view text) {
-        element();
-        quoted(text);
+        // Escaping makes a byte at most six ("\u001f"), and the quotes add two.
+        char* to = element(2 + 6 * text.size());
+        out_.commit(quoted(to, text));
     }
     void integer(std::int64_t value) {
-        element();
-        char buffer[24];
-        out_ += std::string_view(buffer,
-                                 std::to_chars(buffer, buffer + sizeof buffer, value).ptr - buffer);
+        char* to = element(24);
+        out_.commit(std::to_chars(to, to + 24, value).ptr);
     }
     void unsignedInteger(std::uint64_t value) {
-        element();
-        char buffer[24];
-        out_ += std::string_view(buffer,
-                                 std::to_chars(buffer, buffer + sizeof buffer, value).ptr - buffer);
+        char* to = element(24);
+        out_.commit(std::to_chars(to, to + 24, value).ptr);
     }
     // A value written as its shortest text: an integer when it has no fraction. A negative
     // zero is written as the floating "-0.0", since "-0" reads back as the integer 0.
     void number(double value) {
-        element();
+        if (!std::isfinite(value))
+            return nonFinite(value);
+        if (value != std::trunc(value))
+            return floating(value); // its shortest text has a point or a negative exponent
+        if (value == 0)
+            return std::signbit(value) ? floating(value) : put("0");
+        if (std::fabs(value) < kExactIntegers)
+            return exactInteger(static_cast<std::int64_t>(value), value);
         char buffer[64];
         auto text = std::string_view(buffer, std::to_chars(buffer, buffer + 64, value).ptr);
-        if (!std::isfinite(value)) {
-            nonFinite(value);
-        } else if (text.find_first_not_of("-0123456789") != std::string_view::npos) {
+        if (text.find_first_not_of("-0123456789") != std::string_view::npos)
+            return floating(value);
+        // Integers beyond 64 bits read as floating values.
+        std::int64_t asSigned = 0;
+        std::uint64_t asUnsigned = 0;
+        bool fits = text[0] == '-'
+                        ? std::from_chars(text.data(), text.data() + text.size(), asSigned).ec ==
+                              std::errc()
+                        : std::from_chars(text.data(), text.data() + text.size(), asUnsigned).ec ==
+                              std::errc();
+        if (fits)
+            put(text);
+        else
             floating(value);
-        } else if (value == 0) {
-            if (std::signbit(value))
-                floating(value);
-            else
-                out_ += '0';
-        } else {
-            // Integers beyond 64 bits read as floating values.
-            std::int64_t asSigned = 0;
-            std::uint64_t asUnsigned = 0;
-            bool fits =
-                text[0] == '-'
-                    ? std::from_chars(text.data(), text.data() + text.size(), asSigned).ec ==
-                          std::errc()
-                    : std::from_chars(text.data(), text.data() + text.size(), asUnsigned).ec ==
-                          std::errc();
-            if (fits)
-                out_ += text;
-            else
-                floating(value);
-        }
     }
     // A floating value, written as one ("2.0", "-0.0").
     void real(double value) {
-        element();
         if (std::isfinite(value))
             floating(value);
         else
@@ -267,9 +268,16 @@ public:
     }
 
 private:
+    // Writes `text` as the next value.
+    void put(std::string_view text) {
+        char* to = element(text.size());
+        std::memcpy(to, text.data(), text.size());
+        out_.commit(to + text.size());
+    }
     void open(char bracket) {
-        element();
-        out_ += bracket;
+        char* to = element(1);
+        *to = bracket;
+        out_.commit(to + 1);
         hasElements_.push_back(false);
         // A deep expression opens all its containers before it closes one.
         if (out_.size() >= kFlushSize)
@@ -279,93 +287,211 @@ private:
         bool any = hasElements_.back();
         bool flat = isFlat();
         hasElements_.pop_back();
+        std::size_t indent = indent_ + 2 * hasElements_.size();
+        char* to = out_.room(kBreakRoom + indent + 1);
         if (any && !flat)
-            newLine(indent_ + 2 * static_cast<int>(hasElements_.size()));
-        out_ += bracket;
+            to = lineBreak(to, indent);
+        *to = bracket;
+        out_.commit(to + 1);
         if (out_.size() >= kFlushSize)
             finish();
     }
     // Containers nested deeper than kIndentedLevels stand on one line with all they hold, so
     // that the indentation of a deep expression does not grow with the square of its depth.
     bool isFlat() const { return hasElements_.size() > kIndentedLevels; }
-    // Places the next member or element: behind its key, or on a line of its own.
-    void element() {
+    // Places the next member or element, behind its key or on a line of its own, and returns
+    // where its text goes, with room for `size` bytes; the caller commits what it wrote.
+    // Inlined: most values follow a key and need no more than a look at the flag.
+    [[gnu::always_inline]] char* element(std::size_t size) {
         if (afterKey_) {
             afterKey_ = false;
-            return;
+            return out_.room(size);
         }
-        if (hasElements_.empty())
-            return;
-        bool flat = isFlat();
-        if (hasElements_.back())
-            out_ += flat ? std::string_view(", ") : std::string_view(",");
-        hasElements_.back() = true;
-        if (!flat)
-            newLine(indent_ + 2 * static_cast<int>(hasElements_.size()));
+        return nextElement(size);
     }
-    // A line break and the indentation of the next line, in one append.
-    void newLine(int indent) {
-        out_ += '\n';
-        out_.fill(static_cast<std::size_t>(indent), ' ');
+    // element() where the value does not follow a key.
+    [[gnu::noinline]] char* nextElement(std::size_t size) {
+        if (hasElements_.empty())
+            return out_.room(size);
+        bool any = hasElements_.back();
+        hasElements_.back() = true;
+        if (isFlat()) {
+            char* to = out_.room(size + 2);
+            if (any) {
+                std::memcpy(to, ", ", 2);
+                to += 2;
+            }
+            return to;
+        }
+        std::size_t indent = indent_ + 2 * hasElements_.size();
+        char* to = out_.room(1 + kBreakRoom + indent + size);
+        if (any)
+            *to++ = ',';
+        return lineBreak(to, indent);
+    }
+    // A line break and `indent` spaces at `to`, which has room for kBreakRoom + indent bytes.
+    // Nearly every line stands less than kBreakRoom columns deep, so the break is copied from a
+    // line kept ready as one block of fixed size, a few moves; what the block writes beyond the
+    // indentation is overwritten by the text that follows.
+    static char* lineBreak(char* to, std::size_t indent) {
+        std::size_t size = 1 + indent;
+        std::memcpy(to, kBreak.data(), kBreakRoom);
+        if (size > kBreakRoom) [[unlikely]] {
+            if (size <= kBreak.size())
+                std::memcpy(to + kBreakRoom, kBreak.data() + kBreakRoom, size - kBreakRoom);
+            else
+                std::memset(to + kBreakRoom, ' ', size - kBreakRoom);
+        }
+        return to + size;
+    }
+    // Copies `text` to `to` and returns its end. A key is at most a few words long: it is
+    // copied as two words that may overlap instead of through a call of memcpy.
+    static char* copyShort(char* to, std::string_view text) {
+        const char* from = text.data();
+        std::size_t size = text.size();
+        if (size >= 8 && size <= 16) {
+            std::uint64_t head, tail;
+            std::memcpy(&head, from, 8);
+            std::memcpy(&tail, from + size - 8, 8);
+            std::memcpy(to, &head, 8);
+            std::memcpy(to + size - 8, &tail, 8);
+        } else if (size >= 4 && size < 8) {
+            std::uint32_t head, tail;
+            std::memcpy(&head, from, 4);
+            std::memcpy(&tail, from + size - 4, 4);
+            std::memcpy(to, &head, 4);
+            std::memcpy(to + size - 4, &tail, 4);
+        } else {
+            std::memcpy(to, from, size);
+        }
+        return to + size;
     }
 
     // Floating values in the same shortest form as the JSON library's own output, which the
-    // report has always shown.
-    void floating(double value) { out_ += std::string_view(nlohmann::json(value).dump()); }
+    // report has always shown: the library's own conversion, without building a value of it.
+    void floating(double value) {
+        char* to = element(kFloatingRoom);
+        out_.commit(nlohmann::detail::to_chars(to, to + kFloatingRoom, value));
+    }
+    // An integral value whose every integer is a double, so that `integer` is exact: its
+    // shortest text is the integer unless the exponent form is shorter ("1e+05" beside
+    // "100000"), which holds a letter and so is written as a floating value.
+    void exactInteger(std::int64_t integer, double value) {
+        char digits[24];
+        char* end = std::to_chars(digits, digits + sizeof digits, integer).ptr;
+        std::size_t length = static_cast<std::size_t>(end - digits) - (integer < 0 ? 1 : 0);
+        std::size_t zeros = 0;
+        for (std::int64_t rest = integer; rest % 10 == 0; rest /= 10)
+            ++zeros;
+        std::size_t significant = length - zeros;
+        // "d.ddde+XX": the digits, a point when there are several, and an exponent of two
+        // digits, since every such integer is below 1e16.
+        std::size_t exponentForm = significant + (significant > 1 ? 1 : 0) + 4;
+        if (exponentForm < length)
+            return floating(value);
+        put(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+    }
     // JSON has no number for an infinity or a NaN: it is written as the string the listing
     // shows ("inf", "-inf", "nan", "-nan"), so that neither view loses it or its sign.
     void nonFinite(double value) {
         char buffer[16];
-        quoted(std::string_view(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr));
+        string(std::string_view(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr));
     }
 
     // Bytes are taken as Latin-1: control characters are escaped, bytes beyond ASCII become
     // their UTF-8 form, so the text is valid JSON whatever bytes a test file gave a name.
-    void quoted(std::string_view text) {
+    // Writes `text` quoted at `to` and returns its end; `to` has room for the worst case.
+    static char* quoted(char* to, std::string_view text) {
         static const char digits[] = "0123456789abcdef";
-        out_ += '"';
-        std::size_t plain = 0; // start of the run of bytes that are copied as they are
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            auto c = static_cast<unsigned char>(text[i]);
-            if (!kEscaped[c])
-                continue;
-            out_.append(text.data() + plain, i - plain);
-            plain = i + 1;
-            switch (c) {
-            case '"':
-                out_ += "\\\"";
-                break;
-            case '\\':
-                out_ += "\\\\";
-                break;
-            case '\b':
-                out_ += "\\b";
-                break;
-            case '\f':
-                out_ += "\\f";
-                break;
-            case '\n':
-                out_ += "\\n";
-                break;
-            case '\r':
-                out_ += "\\r";
-                break;
-            case '\t':
-                out_ += "\\t";
-                break;
-            default:
-                if (c < 0x20) {
-                    const char escape[] = {'\\', 'u', '0', '0', digits[c >> 4], digits[c & 15]};
-                    out_.append(escape, sizeof escape);
-                } else {
-                    const char utf8[] = {static_cast<char>(0xc0 | (c >> 6)),
-                                         static_cast<char>(0x80 | (c & 0x3f))};
-                    out_.append(utf8, sizeof utf8);
+        const char* from = text.data();
+        std::size_t size = text.size();
+        *to++ = '"';
+        // Names are plain ASCII: they are copied eight bytes at a time, the last eight bytes
+        // again where the size is not a multiple, until a word holds a byte to escape. A name
+        // of four to seven bytes is checked as its first and last four bytes in one word.
+        std::size_t i = 0;
+        if (size >= 4 && size < 8) {
+            std::uint32_t head, tail;
+            std::memcpy(&head, from, 4);
+            std::memcpy(&tail, from + size - 4, 4);
+            if (!needsEscape(head | std::uint64_t(tail) << 32)) {
+                std::memcpy(to, &head, 4);
+                std::memcpy(to + size - 4, &tail, 4);
+                to += size;
+                i = size;
+            }
+        } else if (size >= 8) {
+            for (; i + 8 <= size; i += 8) {
+                std::uint64_t word;
+                std::memcpy(&word, from + i, 8);
+                if (needsEscape(word))
+                    break;
+                std::memcpy(to, &word, 8);
+                to += 8;
+            }
+            if (i < size && i + 8 > size) {
+                std::uint64_t word;
+                std::memcpy(&word, from + size - 8, 8);
+                if (!needsEscape(word)) {
+                    std::memcpy(to - (i + 8 - size), &word, 8);
+                    to += size - i;
+                    i = size;
                 }
             }
         }
-        out_.append(text.data() + plain, text.size() - plain);
-        out_ += '"';
+        for (; i < size; ++i) {
+            auto c = static_cast<unsigned char>(from[i]);
+            if (!kEscaped[c]) {
+                *to++ = static_cast<char>(c);
+                continue;
+            }
+            if (c >= 0x80) {
+                *to++ = static_cast<char>(0xc0 | (c >> 6));
+                *to++ = static_cast<char>(0x80 | (c & 0x3f));
+                continue;
+            }
+            *to++ = '\\';
+            switch (c) {
+            case '"':
+                *to++ = '"';
+                break;
+            case '\\':
+                *to++ = '\\';
+                break;
+            case '\b':
+                *to++ = 'b';
+                break;
+            case '\f':
+                *to++ = 'f';
+                break;
+            case '\n':
+                *to++ = 'n';
+                break;
+            case '\r':
+                *to++ = 'r';
+                break;
+            case '\t':
+                *to++ = 't';
+                break;
+            default: {
+                const char escape[] = {'u', '0', '0', digits[c >> 4], digits[c & 15]};
+                std::memcpy(to, escape, sizeof escape);
+                to += sizeof escape;
+            }
+            }
+        }
+        *to++ = '"';
+        return to;
+    }
+    // Whether one of the eight bytes of `word` is one that quoted() escapes: a byte below
+    // 0x20, at or above 0x80, a quote or a backslash.
+    static bool needsEscape(std::uint64_t word) {
+        constexpr std::uint64_t ones = 0x0101010101010101u;
+        constexpr std::uint64_t highs = 0x8080808080808080u;
+        auto zeroByte = [](std::uint64_t x) { return (x - ones) & ~x & highs; };
+        std::uint64_t below = (word - 0x20 * ones) & ~word & highs;
+        return ((word & highs) | below | zeroByte(word ^ ('"' * ones)) |
+                zeroByte(word ^ ('\\' * ones))) != 0;
     }
 
     // The bytes that quoted() does not copy as they are.
@@ -375,10 +501,24 @@ private:
             escaped[c] = c < 0x20 || c >= 0x80 || c == '"' || c == '\\';
         return escaped;
     }();
+    // A line break and the spaces of the deepest indented level with the report's own
+    // indentation; deeper breaks are written by hand.
+    static constexpr std::size_t kBreakRoom = 48;
+    static constexpr auto kBreak = [] {
+        std::array<char, 256> line{};
+        line[0] = '\n';
+        for (std::size_t i = 1; i < line.size(); ++i)
+            line[i] = ' ';
+        return line;
+    }();
+    // nlohmann's conversion writes at most 25 bytes ("-1.2345678901234567e-308").
+    static constexpr std::size_t kFloatingRoom = 64;
+    // From here on, not every integer is a double.
+    static constexpr double kExactIntegers = 9007199254740992.0; // 2^53
     static constexpr std::size_t kFlushSize = 1 << 16;
     static constexpr std::size_t kIndentedLevels = 100;
     const Flush& flush_;
-    int indent_;
+    std::size_t indent_;
     JsonText out_;
     std::vector<char> hasElements_; // per open container: whether it has an element yet
     bool afterKey_ = false;
@@ -437,14 +577,14 @@ const char* loopKindWord(KsCHostLoopOperation::Kind kind) {
 std::string symbolName(const KsCSymbol* symbol) {
     if (!symbol)
         return "?";
-    if (auto* unparam = dynamic_cast<const KsCHostUnparamSymbol*>(symbol))
+    if (auto* unparam = asHost<KsCHostUnparamSymbol, KsCHostParamSymbol>(symbol))
         return unparam->path();
     return symbol->getName().str();
 }
 
 // The variable a component belongs to; the symbol itself otherwise.
 std::string outermostName(const KsCSymbol* symbol) {
-    auto* unparam = dynamic_cast<const KsCHostUnparamSymbol*>(symbol);
+    auto* unparam = asHost<KsCHostUnparamSymbol, KsCHostParamSymbol>(symbol);
     if (!unparam)
         return symbol ? symbol->getName().str() : "?";
     while (unparam->owner())
@@ -602,7 +742,7 @@ void jsonLimit(JsonWriter& w, const KsCHostRange::Limit& limit) {
 // type's kind (floating limits for a floating type, signed or unsigned integer limits
 // otherwise), or the pointer range of a pointer.
 bool isTypeRange(const KsCHostRange& range, const KS_DataType* any) {
-    auto* type = dynamic_cast<const KsCHostDataType*>(any);
+    auto* type = asHost<KsCHostDataType>(any);
     if (range.isPointerRange())
         return type && type->isPointer();
     if (!type || !type->isNumerical())
@@ -627,7 +767,7 @@ void jsonValues(JsonWriter& w, const std::vector<double>& values, bool asArray) 
 }
 
 void jsonScaling(JsonWriter& w, const KS_Scaling* any) {
-    auto* scaling = dynamic_cast<const KsCHostScaling*>(any);
+    auto* scaling = asHost<KsCHostScaling>(any);
     if (!scaling)
         return w.null();
     w.beginObject();
@@ -638,6 +778,21 @@ void jsonScaling(JsonWriter& w, const KS_Scaling* any) {
         jsonValues(w.key("offset"), scaling->offsets(), scaling->isPerElement());
     }
     w.endObject();
+}
+
+// A type's name as typeText() gives it, written without a copy where the type is the host's own.
+void jsonTypeName(JsonWriter& w, const KS_DataType* type) {
+    if (type && typeid(*type) == typeid(KsCHostDataType))
+        return w.string(static_cast<const KsCHostDataType*>(type)->name());
+    w.string(typeText(type));
+}
+
+// An operator's name as operatorName() gives it, without a copy for the host's own operators.
+void jsonOperatorName(JsonWriter& w, const KsCHostOperationData& operation) {
+    const KS_OpOperator* op = operation.op();
+    if (op && typeid(*op) == typeid(KsCHostOpOperator))
+        return w.string(static_cast<const KsCHostOpOperator*>(op)->name());
+    w.string(operatorName(operation));
 }
 
 void jsonNameOrNull(JsonWriter& w, const std::string* name) {
@@ -687,7 +842,7 @@ void jsonSymbolMembers(JsonWriter& w, const KsCHostSymbolData& symbol) {
         w.key("definition").string(symbol.definition());
     if (!symbol.comment().empty())
         w.key("comment").string(symbol.comment());
-    if (auto* unparam = dynamic_cast<const KsCHostUnparamSymbol*>(&symbol);
+    if (auto* unparam = asHost<KsCHostUnparamSymbol, KsCHostParamSymbol>(&symbol);
         unparam && unparam->getNrOfComponents() > 0) {
         w.key("components").beginArray();
         for (int i = 0; i < unparam->getNrOfComponents(); ++i)
@@ -725,7 +880,7 @@ void jsonSymbols(JsonWriter& w, const KsCHostSymbolTable& table) {
 // "kind" and what names the location come first, then its type and scaling, then the rest.
 void jsonTypeAndScaling(JsonWriter& w, const KS_ExprLocation& location) {
     if (location.getDataType())
-        w.key("type").string(typeText(location.getDataType()));
+        jsonTypeName(w.key("type"), location.getDataType());
     else
         w.key("type").null();
     jsonScaling(w.key("scaling"), location.getScaling());
@@ -735,7 +890,7 @@ void jsonTypeAndScaling(JsonWriter& w, const KS_ExprLocation& location) {
 void jsonOperatorHead(JsonWriter& w, const KS_ExprLocation& location,
                       const KsCHostOperationData& operation) {
     w.key("kind").string("operation");
-    w.key("operator").string(operatorName(operation));
+    jsonOperatorName(w.key("operator"), operation);
     if (operation.level() == KsEHostOpLevel::None)
         w.key("level").null();
     else
@@ -783,7 +938,7 @@ void jsonCallHead(JsonWriter& w, const KS_ExprLocation& location, const KsCHostC
 // An argument's members after its value.
 void jsonArgumentTail(JsonWriter& w, const KsCHostCall::Argument& a) {
     if (a.type)
-        w.key("type").string(typeText(a.type));
+        jsonTypeName(w.key("type"), a.type);
     else
         w.key("type").null();
     jsonScaling(w.key("scaling"), a.scaling);
@@ -871,8 +1026,8 @@ private:
 
     // Queues `later` to run in its order, before what was queued already.
     void then(std::initializer_list<Task> later) {
-        tasks_.insert(tasks_.end(), std::make_reverse_iterator(later.end()),
-                      std::make_reverse_iterator(later.begin()));
+        for (auto task = later.end(); task != later.begin();)
+            tasks_.push_back(*--task);
     }
 
     void step(const Task& task) {
@@ -967,7 +1122,7 @@ private:
             break;
         case Kind::DataType:
             w_.key("kind").string("type");
-            w_.key("name").string(typeText(host->initialDataType()));
+            jsonTypeName(w_.key("name"), host->initialDataType());
             break;
         case Kind::Operation:
             return operation(*host);
@@ -1960,7 +2115,7 @@ void KsCHostICodePrinter::writeJson(const KsCHostCodeModel& model, int indent,
         // Symbols first, then functions, each in the file's order.
         w.key("symbols").beginArray();
         for (KsCSymbol* member : table.getMembers())
-            if (!dynamic_cast<const KsCHostParamSymbol*>(member))
+            if (!asHost<KsCHostParamSymbol, KsCHostUnparamSymbol>(member))
                 if (const KsCHostSymbolData* symbol = KsCHostSymbolData::of(member)) {
                     w.beginObject();
                     jsonMemberMembers(w, *symbol, table);
@@ -1969,7 +2124,7 @@ void KsCHostICodePrinter::writeJson(const KsCHostCodeModel& model, int indent,
         w.endArray();
         w.key("functions").beginArray();
         for (KsCSymbol* member : table.getMembers())
-            if (auto* function = dynamic_cast<const KsCHostParamSymbol*>(member))
+            if (auto* function = asHost<KsCHostParamSymbol, KsCHostUnparamSymbol>(member))
                 jsonFunction(w, model, *function, table);
         w.endArray();
         w.endObject();
