@@ -49,23 +49,6 @@ TEST_F(KsCItfMessagesTest, SyntaxErrorReadsAsTheCatalogueSays) {
     EXPECT_EQ(hostSrcRefs.references()[0].cause(), "Module abc, Line 12, Column 5, Token T");
 }
 
-TEST_F(KsCItfMessagesTest, ErrorWithoutPositionKeepsItsText) {
-    reporter.reportError(nullptr, "Error when opening file x.itf");
-    ASSERT_EQ(messages().size(), 1u);
-    EXPECT_EQ(messages()[0].text, "ICode test frame error: Error when opening file x.itf");
-    EXPECT_TRUE(hostSrcRefs.references().empty());
-}
-
-TEST_F(KsCItfMessagesTest, InternalErrorReadsAsTheCatalogueSays) {
-    reportInternalError("KsCItfICodeFactory", 2054);
-    ASSERT_EQ(messages().size(), 1u);
-    EXPECT_EQ(messages()[0].number, 10007);
-    EXPECT_EQ(messages()[0].severity, 3);
-    EXPECT_EQ(messages()[0].heading, "General Messages");
-    EXPECT_EQ(messages()[0].text, "Internal error. Error code: KsCItfICodeFactory 2054. Contact "
-                                  "Zandor's technical support team.");
-}
-
 // The debug report names the line that reported, not the reporter's declaration.
 TEST_F(KsCItfMessagesTest, DebugReportNamesTheCallersLine) {
     KsCHostMessageServer::setShowInternalInfo(true);

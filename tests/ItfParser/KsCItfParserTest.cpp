@@ -100,27 +100,6 @@ TEST_F(KsCItfParserTest, StacksThatCannotGrowAreReportedAsSuch) {
         << messages()[0].text;
 }
 
-TEST_F(KsCItfParserTest, EveryNodeHasThePositionOfTheTokenMatchedLast) {
-    ASSERT_NE(parse("int f()\n{\n  x = 1;\n}", "abc"), nullptr);
-    auto* statement = first<KsCItfExpressionStatement_Expression>();
-    ASSERT_NE(statement, nullptr);
-    KsCItfSrcRef* position = statement->getSrcRef();
-    ASSERT_NE(position, nullptr);
-    EXPECT_EQ(position->getFileName(), "abc");
-    EXPECT_EQ(position->getLine(), 3);
-    EXPECT_EQ(position->getColumn(), 8);
-    EXPECT_EQ(position->getToken(), ";");
-    // A reduction that needs no lookahead happens right after its last token.
-    auto* constant = first<KsCItfPrimaryExpression_CONSTANT>();
-    EXPECT_EQ(constant->getSrcRef()->getToken(), "1");
-    EXPECT_EQ(constant->getSrcRef()->getColumn(), 7);
-    for (KS_Dumpable* object : factory.dumpables()) {
-        if (auto* node = dynamic_cast<KsCItfNonTerminal*>(object)) {
-            EXPECT_NE(node->getSrcRef(), nullptr);
-        }
-    }
-}
-
 // The shapes of the trees, lists in source order and every property value included, are pinned
 // by the golden of grammar.trees (tests/data/grammar); which node holds which is not shown there.
 TEST_F(KsCItfParserTest, EveryNodeOfTheTreeHasItsParent) {

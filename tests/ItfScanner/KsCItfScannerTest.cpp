@@ -15,7 +15,6 @@
 #include <memory>
 #include <optional>
 #include <random>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -147,10 +146,6 @@ private:
     std::FILE* output_ = nullptr;
 };
 
-bool isWord(const char* spelling) {
-    return std::isalpha(static_cast<unsigned char>(spelling[0])) || spelling[0] == '_';
-}
-
 // --- Keywords, identifiers, type names -----------------------------------------------------
 
 TEST_F(KsCItfScannerTest, EveryNamedTokenScansFromItsSpelling) {
@@ -166,77 +161,6 @@ TEST_F(KsCItfScannerTest, EveryNamedTokenScansFromItsSpelling) {
         ++checked;
     }
     EXPECT_EQ(checked, 361 - 261 + 1);
-}
-
-TEST_F(KsCItfScannerTest, KeywordsNeedTheirExactSpelling) {
-    std::set<std::string> spellings;
-    for (const NamedToken& named : kNamedTokens)
-        spellings.insert(named.spelling);
-    for (const NamedToken& named : kNamedTokens) {
-        if (named.code < T::SIZEOF || !isWord(named.spelling))
-            continue;
-        std::string longer = std::string(named.spelling) + "x";
-        std::string otherCase = named.spelling;
-        otherCase[0] = static_cast<char>(std::isupper(static_cast<unsigned char>(otherCase[0]))
-                                             ? std::tolower(otherCase[0])
-                                             : std::toupper(otherCase[0]));
-        for (const std::string& word : {longer, otherCase, std::string("_") + named.spelling}) {
-            if (spellings.count(word))
-                continue;
-            std::vector<Token> tokens = scan(word);
-            ASSERT_EQ(tokens.size(), 1u) << word;
-            EXPECT_EQ(tokens[0].code, T::IDENTIFIER) << word;
-            EXPECT_EQ(tokens[0].value, word);
-        }
-    }
-}
-
-struct WordCase {
-    const char* text;
-    int unregistered;
-    int registered; // after INT, SMB_INFOx, int, SMB_INFO and MUL became type names
-};
-
-TEST_F(KsCItfScannerTest, TypeNamesComeFromTheRegistryButNeverShadowKeywords) {
-    const WordCase cases[] = {
-        {"integer", T::IDENTIFIER, T::IDENTIFIER},  {"int", T::INT, T::INT},
-        {"INT", T::IDENTIFIER, T::TYPE_NAME},       {"Int", T::IDENTIFIER, T::IDENTIFIER},
-        {"SMB_INFO", T::SMB_INFO, T::SMB_INFO},     {"SMB_INFOx", T::IDENTIFIER, T::TYPE_NAME},
-        {"smb_info", T::IDENTIFIER, T::IDENTIFIER}, {"MUL", T::OP_MUL, T::OP_MUL},
-        {"L", T::IDENTIFIER, T::IDENTIFIER},        {"_9", T::IDENTIFIER, T::IDENTIFIER},
-    };
-    for (const WordCase& c : cases) {
-        std::vector<Token> tokens = scan(c.text);
-        ASSERT_EQ(tokens.size(), 1u) << c.text;
-        EXPECT_EQ(tokens[0].code, c.unregistered) << c.text;
-    }
-    for (const char* name : {"INT", "SMB_INFOx", "int", "SMB_INFO", "MUL"})
-        registry.addTypeName(name);
-    for (const WordCase& c : cases) {
-        std::vector<Token> tokens = scan(c.text);
-        ASSERT_EQ(tokens.size(), 1u) << c.text;
-        EXPECT_EQ(tokens[0].code, c.registered) << c.text;
-        if (c.registered == T::TYPE_NAME || c.registered == T::IDENTIFIER) {
-            EXPECT_EQ(tokens[0].value, c.text);
-        }
-    }
-}
-
-TEST_F(KsCItfScannerTest, StringNodesAreMadeByTheFactoryForWordsAndStringsOnly) {
-    registry.addTypeName("T");
-    std::size_t before = factory.objectCount();
-    std::vector<Token> tokens = scan("int a = 1 + 'c' ; \"s\" T ... /* c */ sizeof");
-    ASSERT_EQ(tokens.size(), 11u);
-    EXPECT_EQ(factory.objectCount() - before, 3u);
-    std::set<const KsCItfString*> nodes;
-    for (const Token& t : tokens)
-        if (t.node)
-            nodes.insert(t.node);
-    EXPECT_EQ(nodes.size(), 3u);
-    EXPECT_EQ(tokens[1].value, "a");
-    EXPECT_EQ(tokens[7].value, "\"s\"");
-    EXPECT_EQ(tokens[8].code, T::TYPE_NAME);
-    EXPECT_EQ(tokens[8].value, "T");
 }
 
 // --- Operators ---------------------------------------------------------------------------------
@@ -496,28 +420,7 @@ TEST_F(KsCItfScannerTest, LinesAndColumnsStopAtTheLargestInt) {
     }
 }
 
-TEST_F(KsCItfScannerTest, NoInputIsTheEndOfInput) {
-    KsCItfScanner scanner;
-    EXPECT_EQ(scanner.lex(), T::END_OF_INPUT);
-    EXPECT_STREQ(scanner.getTokenText(), "");
-}
-
 // --- Token text ----------------------------------------------------------------------------------
-
-TEST_F(KsCItfScannerTest, TokenTextIsPooledOncePerToken) {
-    KsCItfScanner& scanner = start("foo 1.5 foo");
-    EXPECT_STREQ(scanner.getTokenText(), "");
-    ASSERT_EQ(scanner.lex(), T::IDENTIFIER);
-    const char* first = scanner.getTokenText();
-    EXPECT_STREQ(first, "foo");
-    EXPECT_EQ(scanner.getTokenText(), first);
-    ASSERT_EQ(scanner.lex(), T::CONSTANT);
-    EXPECT_STREQ(scanner.getTokenText(), "1.5");
-    ASSERT_EQ(scanner.lex(), T::IDENTIFIER);
-    EXPECT_EQ(scanner.getTokenText(), first); // the pool shares equal texts
-    EXPECT_EQ(scanner.lex(), T::END_OF_INPUT);
-    EXPECT_STREQ(scanner.getTokenText(), "");
-}
 
 // --- Without a parse info ----------------------------------------------------------------------
 

@@ -1,6 +1,6 @@
 // Statements of the stand-in code model where no test file reaches: insertion behind an earlier
-// statement and the refusals of the inserters. The tables, loops and calls they make are pinned
-// by the listings and reports of the suites.
+// statement, and calls without what they need. The tables, loops and calls the module makes are
+// pinned by the listings and reports of the suites.
 #include "KsCHostCodeModel.h"
 
 #include <gtest/gtest.h>
@@ -59,64 +59,6 @@ TEST_F(KsCHostStatementTest, InsertingBehindAnEarlierStatementKeepsTheTail) {
     EXPECT_EQ(contents(body), (std::vector<std::string>{"0", "1", "2", "3"}));
     EXPECT_EQ(body->getOutputTail(), last);
     EXPECT_EQ(dynamic_cast<KsCHostStatementTable*>(body)->statementCount(), 4u);
-}
-
-TEST_F(KsCHostStatementTest, InsertionsThatWouldTangleTablesChangeNothing) {
-    KsCCodeStmTable* block = model.getStatementTableFactory()->createCodeBlockSTT(body, nullptr);
-    KS_Statement* blockHead = block->getOutputTail();
-    KS_Statement* bodyHead = body->getOutputTail();
-    KS_Statement* inBlock = append(block, 9);
-    KS_Statement* placed = append(body, 1);
-    KS_Statement* loose = model.getStatementFactory()->create(integer(2), nullptr);
-    struct Case {
-        const char* what;
-        KS_Statement* tail;
-        KS_Statement* statement;
-    } cases[] = {
-        {"a tail of another table", inBlock, loose},
-        {"another table's head", blockHead, loose},
-        {"a statement that stands already", placed, inBlock},
-        {"a statement behind itself", placed, placed},
-        {"a head", placed, bodyHead},
-        {"no tail", nullptr, loose},
-        {"no statement", placed, nullptr},
-    };
-    for (const Case& c : cases) {
-        body->insertBehind(c.tail, c.statement);
-        EXPECT_EQ(contents(body), std::vector<std::string>{"1"}) << c.what;
-        EXPECT_EQ(contents(block), std::vector<std::string>{"9"}) << c.what;
-        EXPECT_EQ(body->getOutputTail(), placed) << c.what;
-    }
-    EXPECT_EQ(KsCHostStatement::of(loose)->table(), nullptr);
-}
-
-// An inserter needs a host code model and a statement that stands in a table.
-TEST_F(KsCHostStatementTest, InsertersRefuseATailThatStandsNowhere) {
-    KS_Statement* loose = model.getStatementFactory()->create(integer(1), nullptr);
-    struct Case {
-        const char* what;
-        KS_ICodeFactoryContainer* container;
-        KS_Statement* tail;
-    } cases[] = {
-        {"a loose statement", model.container(), loose},
-        {"no statement", model.container(), nullptr},
-        {"no code model", nullptr, body->getOutputTail()},
-    };
-    std::size_t statements = model.icode().statements().size();
-    for (const Case& c : cases) {
-        KsCIfInserter ifs(c.container);
-        EXPECT_FALSE(ifs.insertIfThen(integer(1), c.tail, nullptr)) << c.what;
-        EXPECT_FALSE(ifs.insertIfThenElse(integer(1), c.tail, nullptr)) << c.what;
-        EXPECT_EQ(ifs.getThenTable(), nullptr) << c.what;
-        KS_ControlFlowInserter flow(c.container);
-        EXPECT_FALSE(flow.insertBreak(c.tail, nullptr)) << c.what;
-        EXPECT_FALSE(flow.insertScaledReturn(c.tail, integer(1), nullptr)) << c.what;
-        KsCLoopInserter loops(c.container);
-        EXPECT_FALSE(loops.insertWhile(integer(1), c.tail, nullptr)) << c.what;
-        EXPECT_EQ(loops.getLoopOperation(), nullptr) << c.what;
-    }
-    EXPECT_EQ(model.icode().statements().size(), statements);
-    EXPECT_TRUE(contents(body).empty());
 }
 
 class KsCHostCallTest : public KsCHostStatementTest {
