@@ -19,10 +19,35 @@ bool KsCItfSrcRefServer::exit() {
 
 namespace {
 
-void appendNumber(std::string& text, int number) {
-    char digits[16];
-    auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-    text.append(digits, end);
+// The most characters an int takes, sign included.
+constexpr std::size_t kNumberRoom = 11;
+
+// Writes a cause into a buffer that was given room for all of it, so that no piece checks for
+// room of its own.
+class CauseWriter {
+public:
+    explicit CauseWriter(char* out) : out_(out) {}
+    template <std::size_t N> CauseWriter& operator+=(const char (&text)[N]) {
+        append(text, N - 1);
+        return *this;
+    }
+    void append(const char* text, std::size_t length) {
+        std::memcpy(out_, text, length);
+        out_ += length;
+    }
+    void appendNumber(int number) { out_ = std::to_chars(out_, out_ + kNumberRoom, number).ptr; }
+    // Ends the text with a NUL and yields its start.
+    const char* finish(const char* start) {
+        *out_ = '\0';
+        return start;
+    }
+
+private:
+    char* out_;
+};
+
+void appendNumber(CauseWriter& text, int number) {
+    text.appendNumber(number);
 }
 
 } // namespace
@@ -33,20 +58,29 @@ KsCInternalSrcRef* KsCItfSrcRefServer::getHostSrcRef(const KsCItfSrcRef* positio
     KsCInternalSrcRef* reference = hostServer_->getSrcRef();
     if (!reference)
         return nullptr;
-    // Asked for every host call that carries a position: composed in one buffer.
+    // Asked for every host call that carries a position: composed in a buffer and a string that
+    // keep their room from call to call, so that a cause costs no allocation of its own.
     const char* fileName = position->fileNameText();
     const char* token = position->tokenText();
-    std::string cause;
-    cause.reserve(48 + std::strlen(fileName) + std::strlen(token));
+    std::size_t fileNameLength = std::strlen(fileName);
+    std::size_t tokenLength = std::strlen(token);
+    std::size_t size = 48 + 2 * kNumberRoom + fileNameLength + tokenLength;
+    if (buffer_.size() < size)
+        buffer_.resize(size);
+    CauseWriter cause(buffer_.data());
     cause += "Module ";
-    cause += fileName;
+    cause.append(fileName, fileNameLength);
     cause += ", Line ";
     appendNumber(cause, position->getLine());
     cause += ", Column ";
     appendNumber(cause, position->getColumn());
     cause += ", Token ";
-    cause += token;
-    reference->setCause(ZnCXString(std::move(cause)));
+    cause.append(token, tokenLength);
+    // Assigning the empty text keeps the string's room; appending then copies without allocating.
+    static const ZnCXString kEmpty;
+    cause_ = kEmpty;
+    cause_ += cause.finish(buffer_.data());
+    reference->setCause(cause_);
     if (!hostReferences_)
         hostReferences_.emplace();
     hostReferences_->push_back(reference);

@@ -3,9 +3,11 @@
 #pragma once
 
 #include "ItfBase/KsCItfMemory.h"
+#include "ItfHostInterface/ZnCXString.h"
 
 #include <deque>
 #include <optional>
+#include <string>
 
 class KsCItfSrcRef;
 class KsCSrcRefServer;
@@ -21,9 +23,7 @@ public:
     KsCInternalSrcRef* getHostSrcRef(const KsCItfSrcRef* position);
 
     using References = std::deque<KsCInternalSrcRef*, KsCItfAllocator<KsCInternalSrcRef*>>;
-    std::size_t hostReferenceCount() const {
-        return hostReferences_ ? hostReferences_->size() : 0;
-    }
+    std::size_t hostReferenceCount() const { return hostReferences_ ? hostReferences_->size() : 0; }
 
 private:
     // The references belong to the host's code model; the list only records them.
@@ -31,4 +31,7 @@ private:
     // empty deque holds blocks.
     std::optional<References> hostReferences_;
     KsCSrcRefServer* hostServer_ = nullptr;
+    // Where each cause is composed and the text handed to the host; reused by every call.
+    std::string buffer_;
+    ZnCXString cause_;
 };
