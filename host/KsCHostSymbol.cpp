@@ -45,6 +45,8 @@ const KsCHostSymbolData* KsCHostSymbolData::of(const KsCSymbol* symbol) {
 }
 
 const KsCHostDataType* KsCHostSymbolData::hostType() const {
+    if (type_ && typeid(*type_) == typeid(KsCHostDataType))
+        return static_cast<const KsCHostDataType*>(type_);
     return dynamic_cast<const KsCHostDataType*>(type_);
 }
 
