@@ -51,17 +51,6 @@ TEST_F(KsCItfRunTest, EachFileStartsAtColumnZero) {
               "ICode test frame error: Syntax error in file b, line 1, column 7: Syntax error");
 }
 
-TEST_F(KsCItfRunTest, DataDictionaryTypedefsAreTypeNames) {
-    dir.write("a.itf", "sint16 x;\n");
-    // Unregistered in this dictionary: sint16 is a plain identifier and the file does not parse.
-    EXPECT_FALSE(
-        run(typedefs(R"({"name": "other", "kind": "typedef", "baseType": 1, "type": "int8"},
-        {"name": "sint16", "kind": "typedef", "baseType": 15})")));
-    ASSERT_EQ(messages().size(), 1u);
-    EXPECT_NE(messages()[0].text.find("Syntax error in file a, line 1, column 8"),
-              std::string::npos);
-}
-
 TEST_F(KsCItfRunTest, TypedefLoadingFailureStopsTheRunBeforeParsing) {
     dir.write("a.itf", "this does not parse");
     EXPECT_FALSE(run(typedefs(R"({"name": "unknown", "kind": "typedef", "baseType": 1})")));

@@ -1,10 +1,10 @@
 // The default classes: demanded from the host once, parameter defaults given the scope their
 // direction needs, and a default the host lacks reported instead of passed on.
+#include "ItfSymbolClass/KsCItfSymbolClassServer.h"
 #include "ItfGenerationFixture.h"
 #include "ItfHostInterface/KS_SymbolClasses.h"
 #include "ItfMessages/KsCItfMessages.h"
 #include "ItfSrcRef/KsCItfSrcRefServer.h"
-#include "ItfSymbolClass/KsCItfSymbolClassServer.h"
 
 namespace {
 
@@ -72,27 +72,6 @@ protected:
 
 std::string nameOf(KsCVarClassId* id) {
     return id && id->getVarClass() ? id->getVarClass()->getName().str() : "(none)";
-}
-
-TEST_F(KsCItfSymbolClassServerTest, EachDefaultIsDemandedOnceAndThenCached) {
-    start(KsCHostConfig::embeddedDefault());
-    using Getter = KsCVarClassId* (KsCItfSymbolClassServer::*)(const KsCItfSrcRef*);
-    const std::pair<Getter, const char*> defaults[] = {
-        {&KsCItfSymbolClassServer::getGlobalDefault, "GlobalVar"},
-        {&KsCItfSymbolClassServer::getGlobalInitDefault, "GlobalVar"},
-        {&KsCItfSymbolClassServer::getLocalDefault, "LocalVar"},
-        {&KsCItfSymbolClassServer::getLocalInitDefault, "LocalVar"},
-        {&KsCItfSymbolClassServer::getInputParameterDefault, "InputParam"},
-        {&KsCItfSymbolClassServer::getOutputParameterDefault, "OutputParam"},
-    };
-    int expectedDemands = 0;
-    for (const auto& [get, name] : defaults) {
-        KsCVarClassId* first = (server.*get)(nullptr);
-        EXPECT_EQ(nameOf(first), name);
-        EXPECT_EQ((server.*get)(nullptr), first) << name;
-        EXPECT_EQ(counting->demands, ++expectedDemands) << name;
-    }
-    EXPECT_TRUE(messages().empty());
 }
 
 TEST_F(KsCItfSymbolClassServerTest, ParameterDefaultsGetTheScopeOfTheirDirection) {

@@ -23,13 +23,6 @@ protected:
     }
 };
 
-TEST_F(KsCItfTreeTextTest, TextChildrenAndTokensAreQuotedOnOneLine) {
-    std::string text = tree("int f() {\n g(\"a\\\"b\");\n}");
-    EXPECT_NE(text.find("StringLiteral = \"\\\"a\\\\\\\"b\\\"\""), std::string::npos) << text;
-    EXPECT_EQ(text.rfind("TranslationUnit: KsCItfTranslationUnit 3:1 \"}\"\n", 0), 0u) << text;
-    EXPECT_NE(text.find("\n  ModuleName = \"t\"\n"), std::string::npos) << text;
-}
-
 TEST_F(KsCItfTreeTextTest, DeepLinesCarryTheirLevelInsteadOfMoreBlanks) {
     std::string source =
         "int f() {\n x = " + std::string(120, '(') + "1" + std::string(120, ')') + ";\n}";

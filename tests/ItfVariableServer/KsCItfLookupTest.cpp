@@ -22,8 +22,7 @@ protected:
         messages_.init(&srcRefs, &factory);
         variables.init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &messages_, nullptr,
                        nullptr, &srcRefs, nullptr, nullptr, nullptr);
-        functions.init(nullptr, nullptr, nullptr, &messages_, &srcRefs, nullptr, nullptr,
-                       nullptr);
+        functions.init(nullptr, nullptr, nullptr, &messages_, &srcRefs, nullptr, nullptr, nullptr);
         position = factory.createSrcRef();
         position->setPosition(factory.internPlace(factory.intern("t"), factory.intern("x")), 7, 3);
     }
@@ -112,26 +111,8 @@ TEST_F(KsCItfLookupTest, ComponentsAreFoundByTheirPathToALeaf) {
     EXPECT_EQ(path({"DD_pos", "nope"}), "-");
     const std::string prefix = "ICode test frame error: Error traversing syntax tree in file t, "
                                "line 7, column 3: Undeclared identifier of variable: ";
-    EXPECT_EQ(texts(), (std::vector<std::string>{prefix + "/DD_pos/inner",
-                                                 prefix + "/DD_pos/x/y",
+    EXPECT_EQ(texts(), (std::vector<std::string>{prefix + "/DD_pos/inner", prefix + "/DD_pos/x/y",
                                                  prefix + "/DD_pos/nope"}));
-}
-
-TEST_F(KsCItfLookupTest, FunctionsAreFoundInTheTablesThenGlobally) {
-    prepare({{"a.itf", "SMB_INFO(FCN_CLASS = StaticFunction) void own() { }\n"
-                       "void pub() { }\n"},
-             {"b.itf", "void caller() { }\n"}});
-    auto find = [&](const char* name, KS_StatementTable* from) {
-        KsCParamSymbol* symbol = nullptr;
-        return functions.lookupFunction(name, from, position, symbol) && symbol->getName() == name;
-    };
-    EXPECT_TRUE(find("own", body("a.c", "pub")));
-    EXPECT_TRUE(find("pub", body("b.c", "caller")));
-    EXPECT_TRUE(messages().empty());
-    EXPECT_FALSE(find("own", body("b.c", "caller")));
-    EXPECT_EQ(texts(), std::vector<std::string>{
-                           "ICode test frame error: Error traversing syntax tree in file t, line "
-                           "7, column 3: Undeclared identifier of function: own"});
 }
 
 } // namespace

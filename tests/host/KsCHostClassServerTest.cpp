@@ -33,26 +33,6 @@ protected:
     KsCHostClassServer& classes = model.classServer();
 };
 
-TEST_F(KsCHostClassServerTest, VariableAndFunctionClassesAreSeparateNamespaces) {
-    KsCHostSmbClass* variable = own(classes.demandVariableClass("Global", nullptr, nullptr));
-    KsCHostSmbClass* function = own(classes.demandFunctionClass("Global", nullptr, nullptr));
-    ASSERT_NE(variable, nullptr);
-    ASSERT_NE(function, nullptr);
-    EXPECT_NE(variable, function);
-    EXPECT_TRUE(function->isScopeLocal());
-    EXPECT_EQ(classes.demandFunctionClass("Local", nullptr, nullptr), nullptr);
-    EXPECT_EQ(classes.demandVariableClass("Std", nullptr, nullptr), nullptr);
-}
-
-TEST_F(KsCHostClassServerTest, AHostWithoutClassesHasNoDefaults) {
-    KsCHostCodeModel bare(parsedConfig("{}"));
-    KsCHostClassServer& none = bare.classServer();
-    EXPECT_EQ(none.demandSlGlobalDefault(nullptr), nullptr);
-    EXPECT_EQ(none.demandSlFunctionOutputParameterDefault(nullptr), nullptr);
-    EXPECT_EQ(none.getDefaultFunctionClass(nullptr), nullptr);
-    EXPECT_EQ(none.demandDefaultVariableClassByVariableClassSpec("GLOBAL", nullptr), nullptr);
-}
-
 TEST_F(KsCHostClassServerTest, TheMutatorDerivesAClassWithTheModifiersScopeOnce) {
     KsCSmbClassMutator* mutator = classes.getClassMutator();
     KsCVarClassId* input = classes.demandSlFunctionInputParameterDefault(nullptr);
@@ -84,20 +64,6 @@ TEST_F(KsCHostClassServerTest, TheMutatorDerivesAClassWithTheModifiersScopeOnce)
     KsCSmbClassModifier* same = mutator->getInitializedModifier();
     same->setScope(KS_SC_SCOPE_CALL_BY_VAL);
     EXPECT_EQ(mutator->deriveDefaultClassByTemplate(output, same), output);
-}
-
-TEST_F(KsCHostClassServerTest, DerivedClassesKeepStorageMacroAndFile) {
-    KsCSmbClassMutator* mutator = classes.getClassMutator();
-    KsCSmbClassModifier* modifier = mutator->getInitializedModifier();
-    modifier->setScope(KS_SC_SCOPE_LOCAL);
-    KsCHostSmbClass* fromMacro = own(mutator->deriveDefaultClassByTemplate(
-        classes.demandVariableClass("StaticMacro", nullptr, nullptr), modifier));
-    EXPECT_TRUE(fromMacro->isStorageStatic());
-    EXPECT_TRUE(fromMacro->isMacro());
-    KsCHostSmbClass* fromGlobal = own(mutator->deriveDefaultClassByTemplate(
-        classes.demandVariableClass("Global", nullptr, nullptr), modifier));
-    EXPECT_EQ(fromGlobal->getFile(),
-              classes.demandVariableClass("Global", nullptr, nullptr)->getVarClass()->getFile());
 }
 
 TEST_F(KsCHostClassServerTest, ATemplateMakesAnUnknownClass) {

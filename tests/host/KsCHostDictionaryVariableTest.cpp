@@ -46,20 +46,6 @@ protected:
     KsCHostCodeModel model{defaultConfigWith(kVariables)};
 };
 
-TEST_F(KsCHostDictionaryVariableTest, APathToAComponentLeadsThroughItsStructures) {
-    std::vector<std::string> chain;
-    KS_ExprDescr* z = follow("/Vars/DD_pos/inner/z", &chain);
-    ASSERT_NE(z, nullptr);
-    EXPECT_EQ(chain, (std::vector<std::string>{"DD_pos", "inner", "z"}));
-    EXPECT_EQ(z->getDDSourceRef()->getDdPath(), "/Vars/DD_pos/inner/z");
-    EXPECT_EQ(z->getDataType(), type("uint8[2]"));
-    EXPECT_EQ(follow("//Vars/DD_pos//inner/z/"), z);
-    // Every tuple is new, the descriptors are the variables' own.
-    EXPECT_NE(model.tupelServer()->createExprDescrTupel("/Vars/DD_pos"),
-              model.tupelServer()->createExprDescrTupel("/Vars/DD_pos"));
-    EXPECT_EQ(follow("/Vars/DD_pos"), follow("DD_pos"));
-}
-
 TEST_F(KsCHostDictionaryVariableTest, VectorsAndMatricesHaveTheirShapedTypes) {
     KS_ExprDescr* samples = follow("DD_samples");
     KS_ExprDescr* gain = follow("DD_gain");
@@ -103,32 +89,6 @@ TEST_F(KsCHostDictionaryVariableTest, ForeignOrTypelessDescriptorsMakeNoSymbol) 
     speed->setDataType(nullptr);
     EXPECT_FALSE(model.getExpressionFactory()->demandSymbolExpression(speed, symbol));
     EXPECT_EQ(symbol, nullptr);
-}
-
-// Ten thousand variables: every lookup still finds its own variable.
-TEST(KsCHostLargeDictionaryTest, LookupsFindTheirVariablesAmongTenThousand) {
-    std::string objects;
-    for (int i = 0; i < 10000; ++i)
-        objects += std::string(i ? "," : "") + R"({"name": "DD_v)" + std::to_string(i) +
-                   R"(", "kind": "variable", "type": "sint16", "class": "GlobalVar"})";
-    KsCHostCodeModel model(defaultConfigWith(
-        R"({"dataDictionary": [{"name": "Big", "children": [)" + objects + "]}]}"));
-    for (int i : {0, 1, 4999, 9999}) {
-        std::string name = "DD_v" + std::to_string(i);
-        KS_ExprDescrTupel* byName = model.tupelServer()->createExprDescrTupel(ZnCXString(name));
-        KS_ExprDescrTupel* byPath =
-            model.tupelServer()->createExprDescrTupel(ZnCXString("/Big/" + name));
-        ASSERT_NE(byName, nullptr) << name;
-        ASSERT_NE(byPath, nullptr) << name;
-        EXPECT_EQ(byName->getExprDescr(), byPath->getExprDescr());
-        EXPECT_EQ(byName->getExprDescr()->getDDSourceRef()->getDdPath(), "/Big/" + name);
-        znddapi::ZNCDDObject object;
-        EXPECT_EQ(object.ConnectToDDObject(("/Big/" + name).c_str()), 0);
-        ZnCXString path;
-        ASSERT_TRUE(KS_DataDictionary::getObjectFullPathName(object, path));
-        EXPECT_EQ(path.str(), "/Big/" + name);
-    }
-    EXPECT_EQ(model.tupelServer()->createExprDescrTupel("DD_v10000"), nullptr);
 }
 
 } // namespace

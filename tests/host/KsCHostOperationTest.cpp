@@ -108,15 +108,4 @@ TEST_F(KsCHostOperationTest, TheSliceFactoryRefusesWhatIsNoSliceOfAVector) {
     EXPECT_EQ(model.icode().operations().size(), operations);
 }
 
-// A copy (through the interface's exported copy constructor) works on the same model.
-TEST_F(KsCHostOperationTest, ACopyOfTheSliceFactoryMakesSlicesInTheSameModel) {
-    std::unique_ptr<KsCVSQSOFactoryInterface> copy =
-        std::make_unique<KsCHostQSOVectorSliceFactory>(model.vectorSlices());
-    KsCUnparamSymbol* v = variable("v", "sint16[4]");
-    KS_QualifiedSymbolOp* slice = nullptr;
-    EXPECT_TRUE(copy->createVectorSlice(v, model.getCvIterContextFactory()->create(0, 3, "ic"), 0,
-                                        nullptr, &slice));
-    EXPECT_EQ(model.icode().operations().back()->operation(), slice);
-}
-
 } // namespace

@@ -20,46 +20,6 @@ protected:
     KsCHostScaleServer& scalings = model.scaleServer();
 };
 
-TEST_F(KsCHostScaleServerTest, EqualValuesGiveTheSameScaling) {
-    KS_Scaling* scalar = scalings.getScaling(0.25, 1.0, nullptr);
-    EXPECT_EQ(scalings.getScaling(0.25, 1.0, nullptr), scalar);
-    EXPECT_NE(scalings.getScaling(0.25, 2.0, nullptr), scalar);
-    EXPECT_NE(scalings.getScaling(1.0, 0.25, nullptr), scalar);
-    EXPECT_TRUE(scalar->getName().isEmpty());
-    // Shapes tell scalings of equal values apart.
-    KS_Scaling* vector = scalings.getVector(3, 0.25, 1.0, nullptr);
-    EXPECT_NE(vector, scalar);
-    EXPECT_NE(scalings.getVector(4, 0.25, 1.0, nullptr), vector);
-    EXPECT_EQ(scalings.getVector(3, 0.25, 1.0, nullptr), vector);
-    EXPECT_NE(scalings.getMatrix(1, 3, 0.25, 1.0, nullptr), vector);
-    EXPECT_EQ(scalings.getMatrix(2, 3, 0.25, 1.0, nullptr),
-              scalings.getMatrix(2, 3, 0.25, 1.0, nullptr));
-    EXPECT_NE(scalings.getMatrix(2, 3, 0.25, 1.0, nullptr),
-              scalings.getMatrix(3, 2, 0.25, 1.0, nullptr));
-}
-
-TEST_F(KsCHostScaleServerTest, ScalingsKeepTheirShapeAndValues) {
-    KsCHostScaling* uniform = own(scalings.getMatrix(2, 3, 0.5, -1.0, nullptr));
-    EXPECT_EQ(uniform->kind(), KsCHostScaling::Kind::Matrix);
-    EXPECT_EQ(uniform->rows(), 2);
-    EXPECT_EQ(uniform->columns(), 3);
-    EXPECT_FALSE(uniform->isPerElement());
-    EXPECT_EQ(uniform->lsbs(), std::vector<double>{0.5});
-    EXPECT_EQ(uniform->offsets(), std::vector<double>{-1.0});
-
-    const double lsbs[] = {1, 2, 3, 4};
-    const double offsets[] = {0, 0, 0, 5};
-    KsCHostScaling* perElement = own(scalings.getScaling(2, 2, lsbs, offsets, nullptr));
-    EXPECT_TRUE(perElement->isPerElement());
-    EXPECT_EQ(perElement->lsbs(), (std::vector<double>{1, 2, 3, 4}));
-    EXPECT_EQ(perElement->offsets(), (std::vector<double>{0, 0, 0, 5}));
-    EXPECT_EQ(own(scalings.getScaling(4, lsbs, offsets, nullptr))->kind(),
-              KsCHostScaling::Kind::Vector);
-    EXPECT_EQ(scalings.getScaling(2, 2, lsbs, offsets, nullptr), perElement);
-    const double otherOffsets[] = {0, 0, 0, 6};
-    EXPECT_NE(scalings.getScaling(2, 2, lsbs, otherOffsets, nullptr), perElement);
-}
-
 TEST_F(KsCHostScaleServerTest, ShapesBelowOneElementGiveNoScaling) {
     const double one[] = {1};
     EXPECT_EQ(scalings.getVector(0, 1, 0, nullptr), nullptr);

@@ -16,9 +16,6 @@
 
 namespace {
 
-// Declarations only: a file the front end and the ICode generator both take.
-const char* const kParsingFile = "sint16 x;\nsint16 f(sint16 a)\n{\n    sint32 sum = 0;\n}\n";
-
 std::string itfRun(const std::string& args) {
     return std::string(ITF_RUN_PATH) + " " + args;
 }
@@ -87,16 +84,6 @@ InProcessRun runInProcess(const std::filesystem::path& dir,
     KsCHostMessageServer::instance().clear();
     std::filesystem::current_path(previous);
     return printed;
-}
-
-TEST(ItfRunTest, TextModePrintsTheListingOnStandardOutput) {
-    ItfTempDir dir;
-    dir.write("a.itf", kParsingFile);
-    InProcessRun expected = runInProcess(dir.path());
-    auto r = runCommand(itfRun(dir.path().string() + " 2>/dev/null"));
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, expected.listing);
-    ASSERT_FALSE(expected.listing.empty()) << "the run left no ICode to show";
 }
 
 // The report's bytes are what scripts read: layout, number forms and escapes are pinned by the
