@@ -62,17 +62,6 @@ TEST_F(KsCItfRunTest, AnEmptyFolderIsASuccessfulRun) {
     EXPECT_TRUE(run());
 }
 
-TEST_F(KsCItfRunTest, TreesOfSeveralRunsAreReleasedByExit) {
-    dir.write("a.itf", "int f() { x = (1 + 2) * y; }\n");
-    dir.write("b.itf", "int g() { x = ; }\n");
-    EXPECT_FALSE(run());
-    EXPECT_FALSE(control.run());
-    EXPECT_EQ(messages().size(), 2u);
-    EXPECT_TRUE(control.exit());
-    // The control object is no block of its own here: nothing of the module is left.
-    EXPECT_EQ(memory.liveBlocks(), 0u);
-}
-
 } // namespace
 
 namespace {

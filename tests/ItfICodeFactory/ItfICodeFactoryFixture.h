@@ -21,7 +21,6 @@
 
 class ItfICodeFactoryTest : public ItfParseTest {
 protected:
-    using Unary = KsCItfICodeFactory::UnaryOperator;
     using Binary = KsCItfICodeFactory::BinaryOperator;
 
     struct Parameter {
@@ -109,28 +108,19 @@ protected:
     KS_ExprLocation* operand(const std::string& typeName, KS_Scaling* scaling = nullptr) {
         return access(variable("v" + std::to_string(++operands_), typeName, scaling));
     }
-    KS_ExprLocation* constant(double value) {
-        KS_ExprLocation* location = nullptr;
-        EXPECT_TRUE(icf.createConstantLocation(value, position, location));
-        return location;
-    }
 
-    // A function (or, with `macro`, a parameterised macro) of the file "t" returning sint16.
+    // A function of the file "t" returning sint16.
     KsCParamSymbol* function(const char* name, const char* fcnClass,
-                             const std::vector<Parameter>& parameters, bool macro = false) {
+                             const std::vector<Parameter>& parameters) {
         KS_SymbolServer* symbols = model.getSymbolServer();
         KsCFcnClassId* klass = model.getSmbClassServer()->getFcnClassServer()->demandFunctionClass(
             fcnClass, nullptr, nullptr);
-        KsCParamSymbol* made =
-            macro ? symbols->getParamMacro()->createParamMacroAndDepStt(
-                        name, 0, type("sint16"), defaultScaling(), klass, file, nullptr)
-                  : symbols->getFunction()->createFunctionAndDepStt(
-                        file, name, 0, type("sint16"), defaultScaling(), klass, nullptr);
+        KsCParamSymbol* made = symbols->getFunction()->createFunctionAndDepStt(
+            file, name, 0, type("sint16"), defaultScaling(), klass, nullptr);
         for (const Parameter& p : parameters) {
             KsCUnparamSymbol* parameter = symbols->getFunction()->createParamSymbol(
                 p.name, 0, type(p.type), lsb(0.25), varClass(p.varClass), nullptr);
-            EXPECT_TRUE(macro ? symbols->getParamMacro()->addToParameterList(made, parameter)
-                              : symbols->getFunction()->addToParameterList(made, parameter));
+            EXPECT_TRUE(symbols->getFunction()->addToParameterList(made, parameter));
         }
         return made;
     }
@@ -142,21 +132,9 @@ protected:
         auto all = nodes<Node>();
         return all.size() > before ? all[before] : nullptr;
     }
-    KsCItfAdditionalInfo_OpInfo* opInfo(const std::string& properties) {
-        return annotation<KsCItfAdditionalInfo_OpInfo>("void f() { r = a ADD(" + properties +
-                                                       ") b; }");
-    }
-    KsCItfAdditionalInfo_ArgInfo* argInfo(const std::string& properties) {
-        return annotation<KsCItfAdditionalInfo_ArgInfo>("void f() { g(ARG_INFO(" + properties +
-                                                        ") b); }");
-    }
     KsCItfAdditionalInfo_IcInfo* icInfo(const std::string& properties) {
         return annotation<KsCItfAdditionalInfo_IcInfo>("void f() { r = p[IC_INFO(" + properties +
                                                        ")]; }");
-    }
-    KsCItfAdditionalInfo_LoopInfo* loopInfo(const std::string& properties) {
-        return annotation<KsCItfAdditionalInfo_LoopInfo>("void f() { while (i < n; LOOP_INFO(" +
-                                                         properties + ")) i++; }");
     }
 
     // ---- Reading back ---------------------------------------------------------------------
@@ -166,12 +144,6 @@ protected:
     }
     static std::string name(const KS_DataType* type) {
         return type ? type->getName().str() : "(none)";
-    }
-    // The error text the factory reports for `what` at the test's position.
-    static std::string traversal(const std::string& what) {
-        return "ICode test frame error: Error traversing syntax tree in file t, line 7, column "
-               "3: " +
-               what;
     }
 
     KsCHostCodeModel model;

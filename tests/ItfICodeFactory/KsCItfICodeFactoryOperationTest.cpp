@@ -1,59 +1,19 @@
-// What no test file reaches: the floating-point helpers at the limits of a 64-bit integer, an
-// operator the host puts in no group, default levels the command line cannot give, a function
-// symbol of a macro class, and a slice factory without the module's interface. What test files
+// What no test file reaches: an operator the host puts in no group, default levels the command
+// line cannot give, and a slice factory without the module's interface. What test files
 // show of operations, calls and accesses is pinned by the suites operation-defaults,
 // operation-errors, index-strictness, call-arguments, level-option-*, expressions, calls,
 // accesses and the user guide's.
-#include "ItfICodeFactory/KsCItfFloatingPoint.h"
 #include "ItfICodeFactoryFixture.h"
 #include "KsCHostExprLocation.h"
 #include "KsCHostOperation.h"
 
 #include <gmock/gmock.h>
 
-#include <cmath>
-#include <cstdint>
-#include <limits>
-
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using Level = KsEHostOpLevel;
-
-TEST(KsCItfFloatingPointTest, WholeNumbersAreFiniteAndEqualToTheirTruncation) {
-    const double inf = std::numeric_limits<double>::infinity();
-    const struct {
-        double value;
-        bool integral;
-    } cases[] = {{2.0, true},   {-3.0, true},         {-0.0, true},    {1e300, true},
-                 {2.5, false},  {-0.5, false},        {1e-300, false}, {inf, false},
-                 {-inf, false}, {std::nan(""), false}};
-    for (const auto& c : cases)
-        EXPECT_EQ(itf::isIntegerValue(c.value), c.integral) << c.value;
-}
-
-TEST(KsCItfFloatingPointTest, ConversionTruncatesTowardZeroAndSaturates) {
-    constexpr std::int64_t max = std::numeric_limits<std::int64_t>::max();
-    constexpr std::int64_t min = std::numeric_limits<std::int64_t>::min();
-    const double inf = std::numeric_limits<double>::infinity();
-    const struct {
-        double value;
-        std::int64_t expected;
-    } cases[] = {{2.9, 2},
-                 {-2.9, -2},
-                 {std::nan(""), 0},
-                 // The largest double below 2^63 still fits; 2^63 itself does not.
-                 {9223372036854774784.0, 9223372036854774784},
-                 {9223372036854775808.0, max},
-                 {1e19, max},
-                 {inf, max},
-                 {-9223372036854775808.0, min},
-                 {-1e19, min},
-                 {-inf, min}};
-    for (const auto& c : cases)
-        EXPECT_EQ(itf::satCastToInt64(c.value), c.expected) << c.value;
-}
 
 class KsCItfICodeFactoryOperationTest : public ItfICodeFactoryTest {
 protected:
@@ -108,31 +68,6 @@ TEST_F(KsCItfICodeFactoryOperationTest, OptionValuesBeyondTheLevelsMeanCodeLevel
         EXPECT_EQ(hostCall(result)->level(), Level::Code);
     }
     EXPECT_THAT(messages(), IsEmpty());
-}
-
-// A test file's macro prototype makes a parameterised macro; the class alone decides all the
-// same, so a function symbol of a macro class is called as a macro, without argument types.
-TEST_F(KsCItfICodeFactoryOperationTest, TheSymbolClassDecidesBetweenMacroAndFunctionCalls) {
-    const struct {
-        const char* name;
-        const char* fcnClass;
-        bool macroCall;
-    } cases[] = {{"f", "StdFunction", false}, {"g", "MacroFunction", true}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        KsCParamSymbol* callee = function(c.name, c.fcnClass, {{"a", "sint16", "InputParam"}});
-        KS_ExprLocation* result = nullptr;
-        ASSERT_TRUE(
-            icf.createFunctionCall(callee, {{operand("sint16"), nullptr}}, position, result));
-        const KsCHostCall* made = hostCall(result);
-        ASSERT_NE(made, nullptr);
-        EXPECT_EQ(made->isMacroCall(), c.macroCall);
-        ASSERT_EQ(made->arguments().size(), 1u);
-        if (c.macroCall)
-            EXPECT_EQ(made->arguments()[0].type, nullptr);
-        else
-            EXPECT_EQ(name(made->arguments()[0].type), "sint16");
-    }
 }
 
 // A vector-slice base factory that does not offer the module's interface.

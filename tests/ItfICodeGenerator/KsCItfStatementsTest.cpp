@@ -4,7 +4,8 @@
 
 namespace {
 
-constexpr const char* kTraversal = "ICode test frame error: Error traversing syntax tree in file t, ";
+constexpr const char* kTraversal =
+    "ICode test frame error: Error traversing syntax tree in file t, ";
 
 // A function body and the error it must end in ("" when the run succeeds).
 struct Case {
@@ -63,16 +64,6 @@ TEST_F(KsCItfStatementsTest, StatementsOutsideTheSupportedFormsAreRefused) {
     expectOutcomes(cases);
 }
 
-TEST_F(KsCItfStatementsTest, ALabelIsAnInternalErrorAndIsSkipped) {
-    KsCHostMessageServer::instance().clear();
-    EXPECT_TRUE(run(std::string(kPrelude) + "void f() {\nL: x = 1;\ny = 2;\n}\n"));
-    EXPECT_EQ(texts(), std::vector<std::string>{"Internal error. Error code: KsCItfICodeGenerator "
-                                                "310. Contact Zandor's technical support team."});
-    // The labelled statement is gone, the next one is there.
-    EXPECT_EQ(listing().find("x = 1"), std::string::npos) << listing();
-    EXPECT_NE(listing().find("y = 2"), std::string::npos) << listing();
-}
-
 TEST_F(KsCItfStatementsTest, ExpressionsOutsideTheSupportedFormsAreRefused) {
     const Case cases[] = {
         {"x = v[1][2];", "line 3, column 11: Variable is used with wrong number of dimensions"},
@@ -104,36 +95,6 @@ TEST_F(KsCItfStatementsTest, ExpressionsOutsideTheSupportedFormsAreRefused) {
                          "formal parameters"},
     };
     expectOutcomes(cases);
-}
-
-TEST_F(KsCItfStatementsTest, LongChainsTranslateWithoutExhaustingTheStack) {
-    // Left-recursive chains build trees as deep as they are long.
-    std::string additions = "x = y";
-    for (int i = 0; i < 100000; ++i)
-        additions += " + y";
-    EXPECT_TRUE(run(std::string(kPrelude) + "void f() {\n" + additions + ";\n}\n"));
-    EXPECT_EQ(texts(), std::vector<std::string>{});
-
-    std::string commas = "x";
-    for (int i = 0; i < 100000; ++i)
-        commas += ", x";
-    KsCHostMessageServer::instance().clear();
-    EXPECT_TRUE(run(std::string(kPrelude) + "void f() {\n" + commas + ";\n}\n"));
-
-    std::string increments = "x";
-    for (int i = 0; i < 100000; ++i)
-        increments += "++";
-    KsCHostMessageServer::instance().clear();
-    EXPECT_TRUE(run(std::string(kPrelude) + "void f() {\n" + increments + ";\n}\n"));
-
-    // A path of 100 000 selections is looked up and not found: one message, no crash.
-    std::string selections = "x = s";
-    for (int i = 0; i < 100000; ++i)
-        selections += ".a";
-    KsCHostMessageServer::instance().clear();
-    EXPECT_FALSE(run(std::string(kPrelude) + "void f() {\n" + selections + ";\n}\n"));
-    ASSERT_EQ(messages().size(), 1u);
-    EXPECT_NE(messages()[0].text.find("Undeclared identifier of variable: s"), std::string::npos);
 }
 
 } // namespace

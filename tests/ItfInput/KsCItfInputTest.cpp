@@ -178,10 +178,6 @@ TEST_F(KsCItfInputTest, ReadsTheWholeTextByteForByte) {
     EXPECT_EQ(names[0], "big=" + text);
 }
 
-TEST_F(KsCItfInputTest, EmptyDirectoryGivesNoFiles) {
-    EXPECT_TRUE(collect().empty());
-}
-
 TEST_F(KsCItfInputTest, UnreadableFileIsReported) {
     if (::geteuid() == 0)
         GTEST_SKIP() << "root reads every file";

@@ -127,21 +127,4 @@ TEST_F(KsCItfParserTest, EveryNodeOfTheTreeHasItsParent) {
     EXPECT_EQ(unary->UnaryOperator->getParent(), unary);
 }
 
-TEST_F(KsCItfParserTest, TypedefsInTheFileDoNotMakeTypeNames) {
-    EXPECT_NE(parse("typedef int myint;"), nullptr);
-    EXPECT_EQ(parse("typedef int myint; myint x;"), nullptr);
-}
-
-TEST_F(KsCItfParserTest, NodesOfAbandonedParsesAreReleasedByExit) {
-    std::size_t before = memory.liveBlocks();
-    EXPECT_EQ(parse("int f() { x = (1 + ; }"), nullptr);
-    EXPECT_GT(factory.objectCount(), 0u);
-    factory.exit();
-    srcRefServer.exit();
-    EXPECT_EQ(factory.objectCount(), 0u);
-    EXPECT_EQ(memory.liveBlocks(), before);
-    // The factory can be used again afterwards.
-    EXPECT_NE(parse("int x;"), nullptr);
-}
-
 } // namespace

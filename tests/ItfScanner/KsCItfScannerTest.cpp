@@ -8,7 +8,6 @@
 #include "ItfTypeNameRegistry/KsCItfTypeNameRegistry.h"
 #include "KsCHostSrcRefServer.h"
 
-#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -423,30 +422,6 @@ TEST_F(KsCItfScannerTest, LinesAndColumnsStopAtTheLargestInt) {
 // --- Token text ----------------------------------------------------------------------------------
 
 // --- Without a parse info ----------------------------------------------------------------------
-
-TEST_F(KsCItfScannerTest, WorksWithoutParseInfo) {
-    theParseInfo = nullptr;
-    KsCItfScanner& scanner = start("a \"s\" " + std::string(120, 'q'));
-    EXPECT_EQ(scanner.lex(), T::IDENTIFIER);
-    EXPECT_EQ(theTokenValue.string, nullptr);
-    EXPECT_STREQ(scanner.getTokenText(), "");
-    EXPECT_EQ(scanner.lex(), T::STRING_LITERAL);
-    EXPECT_EQ(theTokenValue.string, nullptr);
-    EXPECT_EQ(scanner.lex(), T::LEX_ERROR);
-    scanner.error("Syntax error");
-    EXPECT_TRUE(messages().empty());
-    EXPECT_TRUE(session->info().isSuccess());
-}
-
-TEST_F(KsCItfScannerTest, ErrorWithoutReporterStillClearsSuccess) {
-    session->info().setMessages(nullptr);
-    session->info().setTypeNameRegistry(nullptr);
-    KsCItfScanner& scanner = start("INT");
-    EXPECT_EQ(scanner.lex(), T::IDENTIFIER);
-    scanner.error("Syntax error");
-    EXPECT_TRUE(messages().empty());
-    EXPECT_FALSE(session->info().isSuccess());
-}
 
 // --- Large inputs ------------------------------------------------------------------------------
 

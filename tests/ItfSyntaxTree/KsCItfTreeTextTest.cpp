@@ -1,46 +1,17 @@
-// The text form of parsed trees: quoting, deep levels, long chains and shared objects. Which
-// child stands in which slot is pinned by the golden of grammar.trees (tests/data/grammar).
+// The text form of parsed trees: long chains and shared objects. Which child stands in which
+// slot is pinned by the golden of grammar.trees (tests/data/grammar), quoting and the level
+// written on lines deeper than 100 by the suites scanner and tree-depth.
 #include "ItfParseFixture.h"
 #include "KsCHostTreeText.h"
 
 #include <algorithm>
-#include <sstream>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 namespace {
 
-class KsCItfTreeTextTest : public ItfParseTest {
-protected:
-    std::string tree(const std::string& text) {
-        KsCItfTranslationUnit* unit = parse(text);
-        if (!unit)
-            return {};
-        std::string out;
-        KsCHostTreeText::write(unit, "TranslationUnit", out);
-        return out;
-    }
-};
-
-TEST_F(KsCItfTreeTextTest, DeepLinesCarryTheirLevelInsteadOfMoreBlanks) {
-    std::string source =
-        "int f() {\n x = " + std::string(120, '(') + "1" + std::string(120, ')') + ";\n}";
-    std::string text = tree(source);
-    ASSERT_FALSE(text.empty());
-    std::istringstream lines(text);
-    std::string line;
-    std::size_t widest = 0;
-    bool levelShown = false;
-    while (std::getline(lines, line)) {
-        std::size_t indent = line.find_first_not_of(' ');
-        widest = std::max(widest, indent);
-        if (indent == 200 && line.compare(200, 5, "[101]") == 0)
-            levelShown = true;
-    }
-    EXPECT_EQ(widest, 200u);
-    EXPECT_TRUE(levelShown);
-}
+class KsCItfTreeTextTest : public ItfParseTest {};
 
 // Reads the text as it arrives, piece by piece, without keeping it: the levels of the lines
 // that name `node`, and the sizes of the pieces.

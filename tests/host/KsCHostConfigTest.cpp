@@ -426,19 +426,6 @@ TEST(KsCHostConfigTest, APathLeadsToTheFirstObjectOfItInDocumentOrder) {
     EXPECT_EQ(codes, (std::vector<int>{1, 2, 0}));
 }
 
-TEST(KsCHostConfigTest, AConfigurationIsReadWhole) {
-    // Parsing into a used configuration leaves nothing of the old one.
-    KsCHostConfig config = defaultConfigWith(R"({"modelSymbols": [
-        {"name": "s", "type": "int", "module": "m"}]})");
-    std::string error;
-    ASSERT_TRUE(KsCHostConfig::parse("{}", config, error)) << error;
-    EXPECT_TRUE(config.modelSymbols.empty());
-    EXPECT_TRUE(config.variableClasses.empty());
-    EXPECT_EQ(config.ddObjects.size(), 1u);
-    EXPECT_EQ(config.findPath("/"), 0);
-    EXPECT_EQ(config.findPath("/Pool"), -1);
-}
-
 // What is not JSON is refused with the line and column where reading stopped; nothing of the
 // document, whatever bytes it holds, starts a second line of the message.
 

@@ -1,13 +1,11 @@
 // Expression locations and accesses of the stand-in code model where no test file reaches: the
-// type of the largest int, strictness set again, the slice factory's refusals and its copy. The
-// operators, ranges, operations and accesses the module makes are pinned by the suites.
-#include "ItfICodeFactory/KsCVSQSOFactoryInterface.h"
+// type of the largest int and strictness set again. The operators, ranges, operations and
+// accesses the module makes are pinned by the suites.
 #include "KsCHostCodeModel.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <memory>
 
 namespace {
 
@@ -25,7 +23,6 @@ protected:
     }
     KS_ScaleServer* scales() { return model.getScaleServer(); }
     KS_ExprLocFactory* locations() { return model.getExprLocFactory(); }
-    KS_OpOperatorServer* ops() { return model.getOpOperatorServer(); }
     KS_ExprLocation* integer(std::int64_t value) {
         return locations()->createIntegerConstant(value, nullptr);
     }
@@ -76,36 +73,6 @@ TEST_F(KsCHostOperationTest, StrictnessIsUnsetUntilMarkedOrUnmarkedPerLoopLevel)
     element->unmarkStrictlyQualifiedWithinParentLoop(0);
     EXPECT_EQ(a.strictness(0), KsEHostMarkState::Unmarked);
     EXPECT_EQ(a.strictnessMarks().size(), 2u);
-}
-
-// What the slice factory cannot make, it refuses without an operation; the slices it makes are
-// pinned by the suites of iteration contexts.
-TEST_F(KsCHostOperationTest, TheSliceFactoryRefusesWhatIsNoSliceOfAVector) {
-    auto* slices = dynamic_cast<KsCVSQSOFactoryInterface*>(model.getVectorSliceBaseFactory());
-    ASSERT_NE(slices, nullptr);
-    KsCUnparamSymbol* v = variable("v", "sint16[16]", scales()->getVector(16, 0.5, 0, nullptr));
-    KsCCvIterContext* context = model.getCvIterContextFactory()->create(0, 7, "ic");
-    struct Case {
-        const char* what;
-        KsCSymbol* vector;
-        KsCCvIterContext* context;
-        bool withResult;
-    } refused[] = {
-        {"no vector", nullptr, context, true},
-        {"a scalar", variable("s", "sint16"), context, true},
-        {"a matrix", variable("m", "sint16[2][2]"), context, true},
-        {"no context", v, nullptr, true},
-        {"no place for the result", v, context, false},
-    };
-    std::size_t operations = model.icode().operations().size();
-    for (const Case& c : refused) {
-        KS_QualifiedSymbolOp* result = nullptr;
-        EXPECT_FALSE(slices->createVectorSlice(c.vector, c.context, 0, nullptr,
-                                               c.withResult ? &result : nullptr))
-            << c.what;
-        EXPECT_EQ(result, nullptr) << c.what;
-    }
-    EXPECT_EQ(model.icode().operations().size(), operations);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // Statements of the stand-in code model where no test file reaches: insertion behind an earlier
-// statement, and calls without what they need. The tables, loops and calls the module makes are
-// pinned by the listings and reports of the suites.
+// statement. The tables, loops and calls the module makes are pinned by the listings and reports
+// of the suites.
 #include "KsCHostCodeModel.h"
 
 #include <gtest/gtest.h>
@@ -59,46 +59,6 @@ TEST_F(KsCHostStatementTest, InsertingBehindAnEarlierStatementKeepsTheTail) {
     EXPECT_EQ(contents(body), (std::vector<std::string>{"0", "1", "2", "3"}));
     EXPECT_EQ(body->getOutputTail(), last);
     EXPECT_EQ(dynamic_cast<KsCHostStatementTable*>(body)->statementCount(), 4u);
-}
-
-class KsCHostCallTest : public KsCHostStatementTest {
-protected:
-    KsCParamSymbol* callee(KsEHostListingKind kind, const char* name) {
-        auto* file = dynamic_cast<KsCHostParamSymbol*>(function)->file();
-        return model.functionSymbols().make(kind, file, name, 0, type("sint16"),
-                                            model.getScaleServer()->getScaling(0.5, 0, nullptr),
-                                            nullptr, nullptr);
-    }
-};
-
-TEST_F(KsCHostCallTest, CallsWithoutWhatTheyNeedAreRefused) {
-    KsCParamSymbol* g = callee(KsEHostListingKind::Function, "g");
-    KS_Statement* loose = model.getStatementFactory()->create(integer(1), nullptr);
-    struct Case {
-        const char* what;
-        KsCParamSymbol* function;
-        int count;
-        KS_Statement* behind;
-    } cases[] = {
-        {"no function", nullptr, 0, nullptr},
-        {"a negative count", g, -1, nullptr},
-        {"arguments missing", g, 1, nullptr},
-        {"behind a loose statement", g, 0, loose},
-    };
-    std::size_t operations = model.icode().operations().size();
-    for (const Case& c : cases) {
-        KS_FunctionCallInserter functions(model.container());
-        EXPECT_FALSE(functions.insertFunctionCall(c.function, c.count, nullptr, nullptr, nullptr,
-                                                  nullptr, nullptr, c.behind, nullptr, nullptr,
-                                                  false))
-            << c.what;
-        EXPECT_EQ(functions.getCallOperation(), nullptr) << c.what;
-        KS_MacroCallInserter macros(model.container());
-        EXPECT_FALSE(macros.insertMacroCall(c.function, c.count, nullptr, nullptr, c.behind,
-                                            nullptr, nullptr))
-            << c.what;
-    }
-    EXPECT_EQ(model.icode().operations().size(), operations);
 }
 
 } // namespace

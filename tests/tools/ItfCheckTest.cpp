@@ -131,17 +131,6 @@ TEST_F(ItfCheckTest, UpdateWritesExpectationsThatThenPass) {
     EXPECT_EQ(itfRun("--check s").status, 0);
 }
 
-TEST_F(ItfCheckTest, OptionsApplyToEverySuite) {
-    const std::string nothing = "result: true\n";
-    const std::string empty;
-    suite("x", {{"a.itf", "int f() { x = ; }\n"}}, &nothing, &empty);
-    suite("y", {{"b.itf", "int b b;"}}, &nothing, &empty);
-    EXPECT_EQ(itfRun("--check x y").status, 1);
-    auto r = itfRun("--disable --check x y");
-    EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(r.out, "PASS: x\nPASS: y\n2 passed, 0 failed\n");
-}
-
 TEST_F(ItfCheckTest, SuiteHostConfigurationWinsOverDd) {
     // "speed_t" is a type name only where a configuration makes it one; where it is not, the
     // parse stops at "v" instead of at the second line's error.

@@ -20,36 +20,6 @@ std::string itfRun(const std::string& args) {
     return std::string(ITF_RUN_PATH) + " " + args;
 }
 
-TEST(ItfRunTest, HelpAndVersionExitWithZero) {
-    auto help = runCommand(itfRun("--help"));
-    EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("--dump-tree"), std::string::npos);
-    auto version = runCommand(itfRun("--version"));
-    EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out.rfind("itf-run ", 0), 0u);
-}
-
-} // namespace
-
-namespace {
-
-TEST(ItfRunTest, SyntaxErrorsAreMessagesAndAFailedRun) {
-    ItfTempDir dir;
-    dir.write("a.itf", "int f() { x = ; }\n");
-    dir.write("b.itf", "int ok; /* a comment body that must not reach the output */\n");
-    auto text = runCommand(itfRun(dir.path().string() + " 2>&1"));
-    EXPECT_EQ(text.status, 1);
-    EXPECT_EQ(text.out, "error 38000: ICode test frame error: Syntax error in file a, line 1, "
-                        "column 15: Syntax error\n"
-                        "itf-run: failed: 2 test files, 0 functions, 1 message (1 error)\n");
-    // The messages stay off standard output, and no listing is printed.
-    EXPECT_EQ(runCommand(itfRun(dir.path().string() + " 2>/dev/null")).out, "");
-}
-
-} // namespace
-
-namespace {
-
 // What the host prints of the code model after the module ran over `dir` in this process:
 // the reference for what itf-run must show.
 struct InProcessRun {

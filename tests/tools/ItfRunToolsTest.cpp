@@ -27,6 +27,8 @@ TEST(ItfRunToolsTest, ASyntaxErrorIsAnEditorLineAtThePlaceTheModuleReported) {
                            summary);
     EXPECT_EQ(runCommand(run + "--diagnostics-caret=never d 2>&1 >/dev/null").out,
               message + summary);
+    // A failed run prints no listing, and no comment body reaches standard output.
+    EXPECT_EQ(runCommand(run + "d 2>/dev/null").out, "");
 }
 
 TEST(ItfRunToolsTest, ASuccessfulRunEndsWithItsSummary) {
