@@ -1,6 +1,7 @@
 #include "KsCHostICodePrinter.h"
 
 #include "KsCHostCodeModel.h"
+#include "KsCHostExactCast.h"
 #include "KsCHostLineText.h"
 
 #include <nlohmann/json.hpp>
@@ -128,23 +129,17 @@ const KsCHostFile* homeElsewhere(const KsCHostSymbolData& symbol, const KsCHostS
     return file ? dynamic_cast<const KsCHostFile*>(file->getFile()) : nullptr;
 }
 
-// `object` as the host class `Host`, or null. The host's own objects are told by their exact
-// type, and so is `Other`, a host class that is never a `Host`: the report asks this for most
-// values it writes, and a cast that searches the class hierarchy cost nearly a tenth of it.
-// Anything else still goes through the cast.
+// `object` as the host class `Host`, or null. `Other`, a host class that is never a `Host`, is
+// told by its exact type too: the report asks this for most values it writes, and a cast that
+// searches the class hierarchy cost nearly a tenth of it.
 template <class Host, class Other = void, class Interface>
 const Host* asHost(const Interface* object) {
-    if (!object)
-        return nullptr;
-    const std::type_info& type = typeid(*object);
-    if (type == typeid(Host))
-        return static_cast<const Host*>(object);
     if constexpr (!std::is_void_v<Other>) {
         static_assert(!std::is_base_of_v<Host, Other>);
-        if (type == typeid(Other))
+        if (object && typeid(*object) == typeid(Other))
             return nullptr;
     }
-    return dynamic_cast<const Host*>(object);
+    return exactCast<const Host, Host>(object);
 }
 
 // ---------------------------------------------------------------------------------------------

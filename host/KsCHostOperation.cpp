@@ -1,4 +1,5 @@
 #include "KsCHostOperation.h"
+#include "KsCHostExactCast.h"
 
 #include <typeinfo>
 
@@ -99,20 +100,9 @@ KsCHostOperationData::KsCHostOperationData(Kind kind, KS_OpOperator* op,
       initialType_(type), initialScaling_(scaling), range_(range), flags_(flags), level_(level),
       srcRef_(srcRef) {}
 
-// Asked for every operation result the host makes: the host's own operations are told by their
-// type's identity, which costs far less than the cross cast to their data; anything else still
-// goes through the cast.
+// Asked for every operation result the host makes.
 KsCHostOperationData* KsCHostOperationData::of(KS_Operation* operation) {
-    if (!operation)
-        return nullptr;
-    const std::type_info& type = typeid(*operation);
-    if (type == typeid(KsCHostOperation))
-        return static_cast<KsCHostOperation*>(operation);
-    if (type == typeid(KsCHostAccess))
-        return static_cast<KsCHostAccess*>(operation);
-    if (type == typeid(KsCHostCall))
-        return static_cast<KsCHostCall*>(operation);
-    return dynamic_cast<KsCHostOperationData*>(operation);
+    return exactCast<KsCHostOperationData, KsCHostOperation, KsCHostAccess, KsCHostCall>(operation);
 }
 
 const KsCHostOperationData* KsCHostOperationData::of(const KS_Operation* operation) {

@@ -1,19 +1,15 @@
 #include "KsCHostStatement.h"
 
+#include "KsCHostExactCast.h"
 #include "KsCHostStatementTable.h"
-
-#include <typeinfo>
 
 KS_Statement::~KS_Statement() = default;
 KsCLoopOperation::~KsCLoopOperation() = default;
 KsCHostStatement::~KsCHostStatement() = default;
 
-// Asked for every statement a table takes: the host's own are told by their type's identity
-// before the cast.
+// Asked for every statement a table takes.
 KsCHostStatement* KsCHostStatement::of(KS_Statement* statement) {
-    if (statement && typeid(*statement) == typeid(KsCHostStatement))
-        return static_cast<KsCHostStatement*>(statement);
-    return dynamic_cast<KsCHostStatement*>(statement);
+    return exactCast<KsCHostStatement, KsCHostStatement>(statement);
 }
 
 KsCHostLoopOperation::KsCHostLoopOperation(Kind kind, KsCHostStatementTable* body,

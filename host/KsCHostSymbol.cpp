@@ -1,6 +1,7 @@
 #include "KsCHostSymbol.h"
 
 #include "KsCHostDataType.h"
+#include "KsCHostExactCast.h"
 #include "KsCHostFile.h"
 #include "KsCHostScaling.h"
 #include "KsCHostSmbClass.h"
@@ -26,18 +27,9 @@ KsCHostSymbolData::KsCHostSymbolData(KsEHostListingKind listingKind, std::string
 
 KsCHostSymbolData::~KsCHostSymbolData() = default;
 
-// Asked for every symbol a table takes and a report writes: the two kinds the host makes are
-// told by their type's identity, which costs far less than a cross cast; anything else still
-// goes through the cast.
+// Asked for every symbol a table takes and a report writes.
 KsCHostSymbolData* KsCHostSymbolData::of(KsCSymbol* symbol) {
-    if (!symbol)
-        return nullptr;
-    const std::type_info& type = typeid(*symbol);
-    if (type == typeid(KsCHostUnparamSymbol))
-        return static_cast<KsCHostUnparamSymbol*>(symbol);
-    if (type == typeid(KsCHostParamSymbol))
-        return static_cast<KsCHostParamSymbol*>(symbol);
-    return dynamic_cast<KsCHostSymbolData*>(symbol);
+    return exactCast<KsCHostSymbolData, KsCHostUnparamSymbol, KsCHostParamSymbol>(symbol);
 }
 
 const KsCHostSymbolData* KsCHostSymbolData::of(const KsCSymbol* symbol) {
@@ -45,9 +37,7 @@ const KsCHostSymbolData* KsCHostSymbolData::of(const KsCSymbol* symbol) {
 }
 
 const KsCHostDataType* KsCHostSymbolData::hostType() const {
-    if (type_ && typeid(*type_) == typeid(KsCHostDataType))
-        return static_cast<const KsCHostDataType*>(type_);
-    return dynamic_cast<const KsCHostDataType*>(type_);
+    return exactCast<const KsCHostDataType, KsCHostDataType>(type_);
 }
 
 const KsCHostScaling* KsCHostSymbolData::hostScaling() const {
