@@ -219,6 +219,7 @@ bool KsCItfControl::runTests() {
     if (!input_->collectInputFiles(input.files))
         return false;
 
+    factory_->setPositionsShared(!dumpWanted());
     if (dumpWanted())
         return parseAllAndGenerate(session, input.files);
     return parseEachAndGenerate(session, input.files);

@@ -71,6 +71,10 @@ public:
     // destroy them; the others lie in the arena and go with its blocks. For inspection, every
     // node and position can be recorded from now on.
     void setRecordEveryObject(bool on) { recordEveryObject_ = on; }
+    // Whether the nodes the parser places at one token may share one position object; a dumped
+    // tree shows every node's own.
+    bool positionsShared() const { return positionsShared_; }
+    void setPositionsShared(bool on) { positionsShared_ = on; }
     // The recorded nodes and source positions in creation order: with every object recorded,
     // all of them.
     const KsCItfOwnerList<KS_Dumpable>& dumpables() const { return dumpables_; }
@@ -144,6 +148,7 @@ private:
     std::size_t counted_[static_cast<int>(itf::MemoryKind::Count)] = {};
     std::size_t objectCount_ = 0;
     bool recordEveryObject_ = false;
+    bool positionsShared_ = true;
     KsCItfOwnerList<KS_Dumpable> dumpables_;
     KsCItfOwnerList<KsCItfString> strings_;
     std::unordered_set<std::string_view, std::hash<std::string_view>, std::equal_to<>,

@@ -84,12 +84,20 @@ template <class Parent, class Child> Child* adopt(Parent* parent, Child* child) 
     return child;
 }
 
-/* Gives a node the position of the token the scanner matched last, and yields it. */
+/* Gives a node the position of the token the scanner matched last, and yields it. The nodes
+   reduced at one token (a chain of one-child rules mostly) share that token's position, unless
+   the tree is to be dumped, where every node shows a position object of its own. */
 template <class Node> Node* placed(Node* node, KsCItfScanner* scanner) {
-    KsCItfSrcRef* position = theParseInfo->getFactory()->createSrcRef();
-    position->setPosition(theParseInfo->getFactory()->internPlace(theParseInfo->pooledFileName(),
-                                                                  scanner->getTokenText()),
-                          scanner->getLine(), theColumn);
+    KsCItfFactory* factory = theParseInfo->getFactory();
+    KsCItfSrcRef* position = scanner->tokenPosition();
+    if (!position) {
+        position = factory->createSrcRef();
+        position->setPosition(factory->internPlace(theParseInfo->pooledFileName(),
+                                                   scanner->getTokenText()),
+                              scanner->getLine(), theColumn);
+        if (factory->positionsShared())
+            scanner->setTokenPosition(position);
+    }
     node->setSrcRef(position);
     return node;
 }

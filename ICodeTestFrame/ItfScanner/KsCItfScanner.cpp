@@ -21,6 +21,7 @@ void KsCItfScanner::setInput(std::string_view text) {
     token_ = nullptr;
     tokenLength_ = 0;
     pooledToken_ = nullptr;
+    tokenPosition_ = nullptr;
 }
 
 void KsCItfScanner::setInput(const char* text) {
@@ -30,6 +31,7 @@ void KsCItfScanner::setInput(const char* text) {
 void KsCItfScanner::setStartPosition(int line, int column) {
     line_ = line;
     theColumn = column;
+    tokenPosition_ = nullptr;
 }
 
 void KsCItfScanner::error(const char* text) {

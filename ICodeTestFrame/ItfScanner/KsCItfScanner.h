@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string_view>
 
+class KsCItfSrcRef;
+
 class KsCItfScanner : public KsCItfObject {
 public:
     // Capacity of the token buffer of the original automaton: a token that needs the automaton
@@ -46,6 +48,10 @@ public:
     int getLine() const { return line_ < INT_MAX ? static_cast<int>(line_) : INT_MAX; }
     // The current token's text, pooled in the node factory of the parse info.
     const char* getTokenText();
+    // The position made for the current token, if the parser keeps one; none after the next
+    // token or a new start.
+    KsCItfSrcRef* tokenPosition() const { return tokenPosition_; }
+    void setTokenPosition(KsCItfSrcRef* position) { tokenPosition_ = position; }
 
 private:
     void skipComment(const unsigned char*& cur);
@@ -58,4 +64,5 @@ private:
     std::int64_t line_ = 1;
     int pendingNewlines_ = 0; // newlines of the current token, added at the next lex()
     const char* pooledToken_ = nullptr;
+    KsCItfSrcRef* tokenPosition_ = nullptr;
 };

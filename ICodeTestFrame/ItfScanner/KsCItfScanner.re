@@ -169,6 +169,7 @@ int KsCItfScanner::lex() {
     line_ += pendingNewlines_;
     pendingNewlines_ = 0;
     pooledToken_ = nullptr;
+    tokenPosition_ = nullptr;
     if (!cursor_) {
         token_ = nullptr;
         tokenLength_ = 0;

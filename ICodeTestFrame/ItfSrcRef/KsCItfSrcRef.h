@@ -8,7 +8,7 @@
 class KsCItfSrcRef : public KS_Dumpable {
 public:
     // Texts are pooled by the node factory, which outlives every position it made; a position
-    // carries no pointer back to its pool, since there is one position per node.
+    // carries no pointer back to its pool, since there are about as many positions as nodes.
     KsCItfSrcRef() = default;
 
     void setFileName(const ZnCXString& fileName, KsCItfTextPool& pool);

@@ -7,8 +7,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -131,6 +134,15 @@ TEST(ItfRunTest, ReleasingTreesEarlyChangesNothing) {
         EXPECT_EQ(plain.status, dumped.status) << c.name;
         EXPECT_EQ(plain.out, dumped.out) << c.name;
         EXPECT_FALSE(plain.out.empty()) << c.name;
+        // A dumped node links a position page of its own, never one shared with another node.
+        std::map<std::string, int> links;
+        const std::regex link("KsCItfSrcRef_[0-9]+\\.html");
+        for (const auto& page : std::filesystem::directory_iterator(pages.path() / "out")) {
+            std::ifstream in(page.path());
+            const std::string html(std::istreambuf_iterator<char>(in), {});
+            for (std::sregex_iterator m(html.begin(), html.end(), link), end; m != end; ++m)
+                EXPECT_EQ(++links[m->str()], 1) << c.name << ": " << m->str();
+        }
     }
 }
 
