@@ -42,6 +42,11 @@ void KsCHostExprLocation::setExprLocScaling(KS_Scaling* scaling) {
         scaling_ = scaling;
 }
 
+const std::string& KsCHostExprLocation::text() const {
+    static const std::string kNone;
+    return kind_ == Kind::Text && text_ ? *text_ : kNone;
+}
+
 const KsCHostOperationData* KsCHostExprLocation::hostOperation() const {
     return hostOperation_;
 }
@@ -97,7 +102,7 @@ KS_ExprLocation* KsCHostExprLocFactory::createSymbolAccess(KsCSymbol* symbol, Ks
 
 KS_ExprLocation* KsCHostExprLocFactory::createText(const ZnCXString& text, KsCSrcRef* srcRef) {
     auto* location = store_.newLocation(KsCHostExprLocation::Kind::Text, nullptr, nullptr, srcRef);
-    location->setText(text.str());
+    location->setText(store_.keepText(text.view()));
     return location;
 }
 

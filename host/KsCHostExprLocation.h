@@ -18,8 +18,8 @@ public:
     enum class Kind { IntegerConstant, FloatConstant, Symbol, Text, DataType, Operation };
 
     KsCHostExprLocation(Kind kind, KS_DataType* type, KS_Scaling* scaling, KsCSrcRef* srcRef)
-        : kind_(kind), type_(type), scaling_(scaling), initialType_(type), initialScaling_(scaling),
-          srcRef_(srcRef) {}
+        : kind_(kind), srcRef_(srcRef), type_(type), scaling_(scaling), initialType_(type),
+          initialScaling_(scaling) {}
     ~KsCHostExprLocation() override;
     KsCHostExprLocation(const KsCHostExprLocation&) = delete;
     KsCHostExprLocation& operator=(const KsCHostExprLocation&) = delete;
@@ -41,10 +41,10 @@ public:
 
     Kind kind() const { return kind_; }
     KsCSrcRef* srcRef() const { return srcRef_; }
-    std::int64_t integerValue() const { return integer_; }
-    double floatValue() const { return real_; }
+    std::int64_t integerValue() const { return kind_ == Kind::IntegerConstant ? integer_ : 0; }
+    double floatValue() const { return kind_ == Kind::FloatConstant ? real_ : 0; }
     // The string literal with its quotes, or the type name of sizeof(type).
-    const std::string& text() const { return text_; }
+    const std::string& text() const;
     // The host data of the operation; null for other locations and foreign operations.
     const KsCHostOperationData* hostOperation() const;
     // What the location was made with: for an operation's result, what the operation was made
@@ -52,24 +52,30 @@ public:
     KS_DataType* initialDataType() const;
     KS_Scaling* initialScaling() const;
 
+    // Each value setter goes with the kind the location was made with.
     void setInteger(std::int64_t value) { integer_ = value; }
     void setFloat(double value) { real_ = value; }
-    void setText(std::string text) { text_ = std::move(text); }
+    // The text is kept by the code model's store, which outlives the location.
+    void setText(const std::string* text) { text_ = text; }
     void setSymbol(KsCSymbol* symbol) { symbol_ = symbol; }
     void setOperation(KS_Operation* operation);
 
 private:
     Kind kind_;
+    KsCSrcRef* srcRef_;
     KS_DataType* type_;
     KS_Scaling* scaling_;
     KS_DataType* initialType_;
     KS_Scaling* initialScaling_;
-    KsCSrcRef* srcRef_;
-    std::int64_t integer_ = 0;
-    double real_ = 0;
-    std::string text_;
-    KsCSymbol* symbol_ = nullptr;
-    KS_Operation* operation_ = nullptr;
+    // A run makes a location for nearly every operand and operation; each holds one of these,
+    // told by its kind.
+    union {
+        std::int64_t integer_ = 0;
+        double real_;
+        KsCSymbol* symbol_;
+        KS_Operation* operation_;
+        const std::string* text_;
+    };
     KsCHostOperationData* hostOperation_ = nullptr;
 };
 

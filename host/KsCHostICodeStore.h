@@ -9,6 +9,10 @@
 #include "KsCHostOperation.h"
 #include "KsCHostStatementTable.h"
 
+#include <deque>
+#include <string>
+#include <string_view>
+
 class KS_HOST_API KsCHostICodeStore {
 public:
     KsCHostICodeStore();
@@ -23,6 +27,8 @@ public:
     template <class... Args> KsCHostExprLocation* newLocation(Args&&... args) {
         return locations_.make(std::forward<Args>(args)...);
     }
+    // A copy of a text location's text, kept as long as the store.
+    const std::string* keepText(std::string_view text) { return &texts_.emplace_back(text); }
     // A statement not yet inserted anywhere.
     KsCHostStatement* newStatement(KsCHostStatement::Kind kind, KsCSrcRef* srcRef);
     // A nested table under `parent` (null for none), in the parent's file.
@@ -45,4 +51,5 @@ private:
     KsCHostOwnedList<KsCHostStatement> statements_{arena_};
     KsCHostOwnedList<KsCHostStatementTable> tables_{arena_};
     KsCHostOwnedList<KsCHostLoopOperation> loops_{arena_};
+    std::deque<std::string> texts_;
 };

@@ -16,6 +16,9 @@ KsCInternalSrcRef* KsCHostSrcRefServer::getSrcRef() {
 std::string_view KsCHostSrcRefServer::keep(std::string_view text) {
     if (text.empty())
         return {};
+    // References are mostly asked for several times in a row with one cause.
+    if (text == last_)
+        return last_;
     if (kChunkSize - used_ < text.size()) {
         chunks_.push_back(std::make_unique<char[]>(std::max(kChunkSize, text.size())));
         used_ = 0;
@@ -23,5 +26,5 @@ std::string_view KsCHostSrcRefServer::keep(std::string_view text) {
     char* copy = chunks_.back().get() + used_;
     std::copy(text.begin(), text.end(), copy);
     used_ += text.size();
-    return {copy, text.size()};
+    return last_ = {copy, text.size()};
 }

@@ -29,7 +29,7 @@ public:
     // In the order they were made; the deque keeps every reference where it was made.
     const std::deque<KsCHostSrcRef>& references() const { return references_; }
 
-    // A copy of `text` that lives as long as the server.
+    // A copy of `text` that lives as long as the server; equal texts in a row share one.
     std::string_view keep(std::string_view text);
 
 private:
@@ -37,4 +37,5 @@ private:
     std::deque<KsCHostSrcRef> references_;
     std::vector<std::unique_ptr<char[]>> chunks_;
     std::size_t used_ = kChunkSize; // in the last chunk
+    std::string_view last_;         // the text kept last
 };

@@ -9,11 +9,14 @@
 
 bool KsCItfSrcRefServer::init(KsCSrcRefServer* hostServer) {
     hostServer_ = hostServer;
+    lastFileName_ = lastToken_ = nullptr;
     return true;
 }
 
 bool KsCItfSrcRefServer::exit() {
     hostReferences_.reset();
+    // The pooled texts the last cause was told by go at exit.
+    lastFileName_ = lastToken_ = nullptr;
     return true;
 }
 
@@ -58,10 +61,18 @@ KsCInternalSrcRef* KsCItfSrcRefServer::getHostSrcRef(const KsCItfSrcRef* positio
     KsCInternalSrcRef* reference = hostServer_->getSrcRef();
     if (!reference)
         return nullptr;
-    // Asked for every host call that carries a position: composed in a buffer and a string that
-    // keep their room from call to call, so that a cause costs no allocation of its own.
+    // Asked for every host call that carries a position, and mostly several times in a row for
+    // one place: the last cause is handed over again while file, token, line and column are the
+    // same (the texts are pooled until exit, so their addresses name them).
     const char* fileName = position->fileNameText();
     const char* token = position->tokenText();
+    if (fileName == lastFileName_ && token == lastToken_ && position->getLine() == lastLine_ &&
+        position->getColumn() == lastColumn_) {
+        reference->setCause(cause_);
+        return record(reference);
+    }
+    // Composed in a buffer and a string that keep their room from call to call, so that a cause
+    // costs no allocation of its own.
     std::size_t fileNameLength = std::strlen(fileName);
     std::size_t tokenLength = std::strlen(token);
     std::size_t size = 48 + 2 * kNumberRoom + fileNameLength + tokenLength;
@@ -80,7 +91,15 @@ KsCInternalSrcRef* KsCItfSrcRefServer::getHostSrcRef(const KsCItfSrcRef* positio
     static const ZnCXString kEmpty;
     cause_ = kEmpty;
     cause_ += cause.finish(buffer_.data());
+    lastFileName_ = fileName;
+    lastToken_ = token;
+    lastLine_ = position->getLine();
+    lastColumn_ = position->getColumn();
     reference->setCause(cause_);
+    return record(reference);
+}
+
+KsCInternalSrcRef* KsCItfSrcRefServer::record(KsCInternalSrcRef* reference) {
     if (!hostReferences_)
         hostReferences_.emplace();
     hostReferences_->push_back(reference);

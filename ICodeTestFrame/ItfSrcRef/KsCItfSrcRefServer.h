@@ -26,6 +26,8 @@ public:
     std::size_t hostReferenceCount() const { return hostReferences_ ? hostReferences_->size() : 0; }
 
 private:
+    KsCInternalSrcRef* record(KsCInternalSrcRef* reference);
+
     // The references belong to the host's code model; the list only records them.
     // In chunks, since a run records one per host call; made at the first call, because even an
     // empty deque holds blocks.
@@ -34,4 +36,9 @@ private:
     // Where each cause is composed and the text handed to the host; reused by every call.
     std::string buffer_;
     ZnCXString cause_;
+    // The place cause_ was composed for.
+    const char* lastFileName_ = nullptr;
+    const char* lastToken_ = nullptr;
+    int lastLine_ = 0;
+    int lastColumn_ = 0;
 };
