@@ -55,15 +55,13 @@ const KsCHostOpOperator* KsCHostOpOperatorServer::find(std::string_view name) co
 }
 
 KsCHostRangeServer::KsCHostRangeServer() {
-    auto pointer = std::make_unique<KsCHostRange>(true);
-    pointer->setIntegerLowerLimit(0);
-    pointer->setIntegerUpperLimit((std::int64_t{1} << 32) - 1);
-    ranges_.push_back(std::move(pointer));
+    KsCHostRange& pointer = ranges_.emplace_back(true);
+    pointer.setIntegerLowerLimit(0);
+    pointer.setIntegerUpperLimit((std::int64_t{1} << 32) - 1);
 }
 
 KS_Range* KsCHostRangeServer::createRange() {
-    ranges_.push_back(std::make_unique<KsCHostRange>());
-    return ranges_.back().get();
+    return &ranges_.emplace_back();
 }
 
 // Process-wide, like the host's own: the module compares accesses by identity.

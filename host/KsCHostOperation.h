@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -135,11 +136,14 @@ public:
         return static_cast<const KsCHostRange*>(range);
     }
     enum class LimitKind { Unset, Integer, Unsigned, Float };
+    // The value read is the one of the limit's kind.
     struct Limit {
         LimitKind kind = LimitKind::Unset;
-        std::int64_t integer = 0;
-        double real = 0;
-        std::uint64_t unsignedInteger = 0;
+        union {
+            std::int64_t integer = 0;
+            double real;
+            std::uint64_t unsignedInteger;
+        };
         // The limit as a double, whatever its kind; 0 when unset.
         double value() const {
             return kind == LimitKind::Integer    ? double(integer)
@@ -151,19 +155,29 @@ public:
     explicit KsCHostRange(bool isPointerRange = false) : pointer_(isPointerRange) {}
     ~KsCHostRange() override;
 
-    void setFloatLowerLimit(double limit) override { lower_ = {LimitKind::Float, 0, limit}; }
-    void setFloatUpperLimit(double limit) override { upper_ = {LimitKind::Float, 0, limit}; }
+    void setFloatLowerLimit(double limit) override {
+        lower_.kind = LimitKind::Float;
+        lower_.real = limit;
+    }
+    void setFloatUpperLimit(double limit) override {
+        upper_.kind = LimitKind::Float;
+        upper_.real = limit;
+    }
     void setIntegerLowerLimit(std::int64_t limit) override {
-        lower_ = {LimitKind::Integer, limit, 0};
+        lower_.kind = LimitKind::Integer;
+        lower_.integer = limit;
     }
     void setIntegerUpperLimit(std::int64_t limit) override {
-        upper_ = {LimitKind::Integer, limit, 0};
+        upper_.kind = LimitKind::Integer;
+        upper_.integer = limit;
     }
     void setUnsignedIntegerLowerLimit(std::uint64_t limit) override {
-        lower_ = {LimitKind::Unsigned, 0, 0, limit};
+        lower_.kind = LimitKind::Unsigned;
+        lower_.unsignedInteger = limit;
     }
     void setUnsignedIntegerUpperLimit(std::uint64_t limit) override {
-        upper_ = {LimitKind::Unsigned, 0, 0, limit};
+        upper_.kind = LimitKind::Unsigned;
+        upper_.unsignedInteger = limit;
     }
 
     const Limit& lower() const { return lower_; }
@@ -182,13 +196,14 @@ public:
     KsCHostRangeServer();
     ~KsCHostRangeServer() override;
 
-    KS_Range* getPointerRange() override { return ranges_.front().get(); }
+    KS_Range* getPointerRange() override { return &ranges_.front(); }
     KS_Range* createRange() override;
-    // The pointer range first, then every created range in creation order.
-    const std::vector<std::unique_ptr<KsCHostRange>>& ranges() const { return ranges_; }
+    // The pointer range first, then every created range in creation order; a range stays where
+    // it was made.
+    const std::deque<KsCHostRange>& ranges() const { return ranges_; }
 
 private:
-    std::vector<std::unique_ptr<KsCHostRange>> ranges_;
+    std::deque<KsCHostRange> ranges_;
 };
 
 // The five argument accesses; one object per kind lives as long as the process.
