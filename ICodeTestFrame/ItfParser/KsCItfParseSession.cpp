@@ -40,6 +40,7 @@ bool KsCItfParseSession::runParser(const ZnCXString& baseName, std::string_view 
     info_->setRoot(nullptr);
     info_->setFileName(baseName);
     scanner.setInput(text);
+    scanner.setTextsKept(buildTree);
     int status = buildTree ? parser.parse(&scanner) : parser.check(&scanner);
     return status == 0 && info_->isSuccess();
 }

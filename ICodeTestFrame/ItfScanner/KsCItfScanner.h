@@ -48,6 +48,9 @@ public:
     int getLine() const { return line_ < INT_MAX ? static_cast<int>(line_) : INT_MAX; }
     // The current token's text, pooled in the node factory of the parse info.
     const char* getTokenText();
+    // Whether identifiers, type names and string literals get their text as a value made in the
+    // node factory; a check of the file's syntax needs none.
+    void setTextsKept(bool kept) { keepsTexts_ = kept; }
     // The position made for the current token, if the parser keeps one; none after the next
     // token or a new start.
     KsCItfSrcRef* tokenPosition() const { return tokenPosition_; }
@@ -65,4 +68,5 @@ private:
     int pendingNewlines_ = 0; // newlines of the current token, added at the next lex()
     const char* pooledToken_ = nullptr;
     KsCItfSrcRef* tokenPosition_ = nullptr;
+    bool keepsTexts_ = true;
 };

@@ -335,7 +335,7 @@ int KsCItfScanner::lex() {
                 if (overflow)
                     return refuse();
                 std::string_view text = textOf(tok, cur);
-                theTokenValue.string = makeString(text);
+                theTokenValue.string = keepsTexts_ ? makeString(text) : nullptr;
                 return accept(isTypeName(text) ? KsEItfToken::TYPE_NAME : KsEItfToken::IDENTIFIER);
             }
 
@@ -365,7 +365,7 @@ int KsCItfScanner::lex() {
             "L"? "\"" (CHAR_ESCAPE | [^\\"\x00\x80-\xff])* "\"" {
                 if (overflow)
                     return refuse();
-                theTokenValue.string = makeString(textOf(tok, cur));
+                theTokenValue.string = keepsTexts_ ? makeString(textOf(tok, cur)) : nullptr;
                 return acceptLiteral(KsEItfToken::STRING_LITERAL);
             }
 

@@ -40,13 +40,13 @@ TEST_F(KsCItfCheckingParserTest, AcceptsAndRefusesAsTheBuildingParserDoes) {
         bool built = parse(c.text) != nullptr;
         std::vector<std::string> building = texts();
         KsCHostMessageServer::instance().clear();
-        std::size_t objects = factory.dumpables().size();
+        std::size_t objects = factory.objectCount();
         bool checked = session->checkFile("t", c.text);
         EXPECT_EQ(built, c.accepted) << c.name;
         EXPECT_EQ(checked, built) << c.name;
         EXPECT_EQ(texts(), building) << c.name;
         // Only the places of its messages.
-        EXPECT_EQ(factory.dumpables().size() - objects, messages().size())
+        EXPECT_EQ(factory.objectCount() - objects, messages().size())
             << c.name << ": the check built objects";
     }
 }
