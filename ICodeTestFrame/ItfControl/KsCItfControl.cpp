@@ -252,10 +252,11 @@ bool KsCItfControl::parseAllAndGenerate(KsCItfParseSession& session,
 // first files are kept for their translation as long as they fit in the budget. The later
 // files are only checked, without a tree, and parsed again when their turn comes, each tree
 // released as soon as it is translated. A suite of usual size is parsed once; a large one
-// holds one tree at a time beyond the kept ones.
+// holds one tree at a time once the kept ones are translated.
 bool KsCItfControl::parseEachAndGenerate(KsCItfParseSession& session,
                                          const KsCItfInputFileList& files) {
     std::vector<KsCItfTranslationUnit*, KsCItfAllocator<KsCItfTranslationUnit*>> kept;
+    const KsCItfFactory::Mark start = factory_->mark();
     bool keeping = true;
     bool allParsed = true;
     for (const KsCItfInputFile* file : files) {
@@ -279,6 +280,10 @@ bool KsCItfControl::parseEachAndGenerate(KsCItfParseSession& session,
     for (KsCItfTranslationUnit* unit : kept)
         if (!iCodeGenerator_->generateUnit(unit))
             return false;
+    // The kept trees are translated: their memory goes back before the code model grows by the
+    // later files' translation, where a run holds the most.
+    if (kept.size() < files.size())
+        factory_->releaseAndReturnTo(start);
     for (std::size_t i = kept.size(); i < files.size(); ++i) {
         KsCItfFactory::Mark before = factory_->mark();
         KsCItfTranslationUnit* unit = parseInputFile(session, *files[i]);

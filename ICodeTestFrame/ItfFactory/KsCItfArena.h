@@ -56,6 +56,10 @@ public:
     // Every block back to the allocation pair, the kept ones too.
     void releaseAll() {
         releaseTo(Mark{});
+        releaseSpares();
+    }
+    // The blocks kept for reuse back to the allocation pair.
+    void releaseSpares() {
         while (spare_) {
             Block* next = spare_->next;
             itf::release(spare_);

@@ -61,6 +61,12 @@ public:
     };
     Mark mark() const;
     void releaseTo(const Mark& mark);
+    // Like releaseTo(), and the memory goes back to the host instead of waiting for the next
+    // trees.
+    void releaseAndReturnTo(const Mark& mark) {
+        releaseTo(mark);
+        objects_.releaseSpares();
+    }
     // Bytes of the nodes, positions and token texts held now.
     std::size_t treeBytes() const {
         return counted_[static_cast<int>(itf::MemoryKind::Nodes)] +
