@@ -13,12 +13,12 @@ KsCHostStdCFunctionCallFactory::~KsCHostStdCFunctionCallFactory() = default;
 // Operators
 
 KS_Operation* KsCHostOpBaseFactory::make(KsEHostOpLevel level, KS_OpOperator* op,
-                                         std::vector<KS_ExprLocation*> operands, KS_DataType* type,
-                                         KS_Scaling* scaling, KS_Range* range, unsigned flags,
-                                         KsCSrcRef* srcRef) {
+                                         std::initializer_list<KS_ExprLocation*> operands,
+                                         KS_DataType* type, KS_Scaling* scaling, KS_Range* range,
+                                         unsigned flags, KsCSrcRef* srcRef) {
     return store_.newOperation<KsCHostOperation>(KsCHostOperationData::Kind::Operator, op,
-                                                 std::move(operands), type, scaling, range, flags,
-                                                 level, srcRef);
+                                                 std::span(operands.begin(), operands.size()), type,
+                                                 scaling, range, flags, level, srcRef);
 }
 
 KS_Operation* KsCHostOpBaseFactory::createScaledLevelUnary(KS_OpOperator* op,
@@ -102,8 +102,9 @@ KS_Scaling* KsCHostAccessMaker::elementScaling(KS_Scaling* scaling, int element)
 }
 
 KsCHostAccess* KsCHostAccessMaker::symbolAccess(KsEHostAccessForm form, KsCSymbol* symbol,
-                                                std::vector<KS_ExprLocation*> operands,
+                                                std::initializer_list<KS_ExprLocation*> list,
                                                 KsCSrcRef* srcRef) {
+    const std::span<KS_ExprLocation* const> operands(list.begin(), list.size());
     const KsCHostSymbolData* data = KsCHostSymbolData::of(symbol);
     KS_DataType* type = symbol ? symbol->getDataType() : nullptr;
     KS_Scaling* scaling = data ? data->scaling() : nullptr;
@@ -124,8 +125,7 @@ KsCHostAccess* KsCHostAccessMaker::symbolAccess(KsEHostAccessForm form, KsCSymbo
         type = hostType->element();
         scaling = elementScaling(scaling, element);
     }
-    return store_.newOperation<KsCHostAccess>(form, symbol, std::move(operands), type, scaling,
-                                              srcRef);
+    return store_.newOperation<KsCHostAccess>(form, symbol, operands, type, scaling, srcRef);
 }
 
 KsCHostAccess* KsCHostAccessMaker::pointerAccess(KsEHostAccessForm form, KS_ExprLocation* operand,
@@ -137,8 +137,8 @@ KsCHostAccess* KsCHostAccessMaker::pointerAccess(KsEHostAccessForm form, KS_Expr
         type = types_.pointerTo(operandType);
     else if (operandType && operandType->isPointer())
         type = operandType->element();
-    return store_.newOperation<KsCHostAccess>(form, nullptr, std::vector<KS_ExprLocation*>{operand},
-                                              type, scaling, srcRef);
+    return store_.newOperation<KsCHostAccess>(form, nullptr, std::span(&operand, 1), type, scaling,
+                                              srcRef);
 }
 
 KS_QualifiedSymbolOp* KsCHostQSOBaseFactory::createScalar(KsCSymbol* symbol, KsCSrcRef* srcRef) {
@@ -181,7 +181,7 @@ bool KsCHostQSOVectorSliceFactory::createVectorSlice(KsCSymbol* vector, KsCCvIte
 KS_Operation* KsCHostStdCFunctionCallFactory::callSizeOf(KS_ExprLocation* operand,
                                                          KsCSrcRef* srcRef) {
     return store_.newOperation<KsCHostOperation>(
-        KsCHostOperationData::Kind::SizeOf, nullptr, std::vector<KS_ExprLocation*>{operand},
+        KsCHostOperationData::Kind::SizeOf, nullptr, std::span(&operand, 1),
         types_.getIntRepresentation(false), scalings_.getDefaultScaling(), nullptr, 0,
         KsEHostOpLevel::None, srcRef);
 }

@@ -6,6 +6,8 @@
 #include "ItfICodeFactory/KsCVSQSOFactoryInterface.h"
 #include "KsCHostICodeStore.h"
 
+#include <initializer_list>
+
 class KsCHostDataTypeServer;
 class KsCHostScaleServer;
 
@@ -42,7 +44,7 @@ public:
 
 private:
     KS_Operation* make(KsEHostOpLevel level, KS_OpOperator* op,
-                       std::vector<KS_ExprLocation*> operands, KS_DataType* type,
+                       std::initializer_list<KS_ExprLocation*> operands, KS_DataType* type,
                        KS_Scaling* scaling, KS_Range* range, unsigned flags, KsCSrcRef* srcRef);
 
     KsCHostICodeStore& store_;
@@ -58,7 +60,8 @@ public:
         : store_(store), types_(types), scalings_(scalings) {}
 
     KsCHostAccess* symbolAccess(KsEHostAccessForm form, KsCSymbol* symbol,
-                                std::vector<KS_ExprLocation*> operands, KsCSrcRef* srcRef);
+                                std::initializer_list<KS_ExprLocation*> operands,
+                                KsCSrcRef* srcRef);
     // A reference has the pointer to its operand's type, a dereference the pointer's target;
     // both have their operand's scaling (a pointer is scaled like what it points to).
     KsCHostAccess* pointerAccess(KsEHostAccessForm form, KS_ExprLocation* operand,

@@ -90,13 +90,25 @@ KS_ParamAccess* KS_ParamAccess::createReadWriteOutput() {
     return &access;
 }
 
+KsCHostOperands::KsCHostOperands(std::span<KS_ExprLocation* const> operands)
+    : count_(operands.size()) {
+    KS_ExprLocation** to = inPlace_;
+    if (count_ > kInPlace)
+        to = more_ = new KS_ExprLocation*[count_];
+    std::copy(operands.begin(), operands.end(), to);
+}
+
+KsCHostOperands::~KsCHostOperands() {
+    if (count_ > kInPlace)
+        delete[] more_;
+}
+
 KsCHostOperationData::KsCHostOperationData(Kind kind, KS_OpOperator* op,
-                                           std::vector<KS_ExprLocation*> operands,
+                                           std::span<KS_ExprLocation* const> operands,
                                            KS_DataType* type, KS_Scaling* scaling, KS_Range* range,
                                            unsigned flags, KsEHostOpLevel level, KsCSrcRef* srcRef)
-    : kind_(kind), op_(op), operands_(std::move(operands)), type_(type), scaling_(scaling),
-      initialType_(type), initialScaling_(scaling), range_(range), flags_(flags), level_(level),
-      srcRef_(srcRef) {}
+    : kind_(kind), op_(op), operands_(operands), type_(type), scaling_(scaling), initialType_(type),
+      initialScaling_(scaling), range_(range), flags_(flags), level_(level), srcRef_(srcRef) {}
 
 // Asked for every operation result the host makes.
 KsCHostOperationData* KsCHostOperationData::of(KS_Operation* operation) {
@@ -127,9 +139,9 @@ std::vector<KS_ExprLocation*> KsCHostCall::values(const std::vector<Argument>& a
 }
 
 KsCHostAccess::KsCHostAccess(KsEHostAccessForm form, KsCSymbol* symbol,
-                             std::vector<KS_ExprLocation*> operands, KS_DataType* type,
+                             std::span<KS_ExprLocation* const> operands, KS_DataType* type,
                              KS_Scaling* scaling, KsCSrcRef* srcRef)
-    : KsCHostOperationBase(Kind::Access, nullptr, std::move(operands), type, scaling, nullptr, 0,
+    : KsCHostOperationBase(Kind::Access, nullptr, operands, type, scaling, nullptr, 0,
                            KsEHostOpLevel::None, srcRef),
       form_(form), symbol_(symbol) {}
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -222,11 +223,33 @@ enum class KsEHostOpLevel { None, Scaled, Unscaled, Code };
 
 // What every host operation keeps. The data type and scaling are those of the operation's
 // result; its result location shares them, so a change made through the location shows here.
+// An operation's operands: up to two in place, more in a block of their own. A run makes an
+// operation for nearly every operator, and nearly all have one or two.
+class KS_HOST_API KsCHostOperands {
+public:
+    explicit KsCHostOperands(std::span<KS_ExprLocation* const> operands);
+    ~KsCHostOperands();
+    KsCHostOperands(const KsCHostOperands&) = delete;
+    KsCHostOperands& operator=(const KsCHostOperands&) = delete;
+
+    std::span<KS_ExprLocation* const> view() const {
+        return {count_ > kInPlace ? more_ : inPlace_, count_};
+    }
+
+private:
+    static constexpr std::size_t kInPlace = 2;
+    std::size_t count_;
+    union {
+        KS_ExprLocation* inPlace_[kInPlace];
+        KS_ExprLocation** more_;
+    };
+};
+
 class KS_HOST_API KsCHostOperationData {
 public:
     enum class Kind { Operator, Access, Call, SizeOf };
 
-    KsCHostOperationData(Kind kind, KS_OpOperator* op, std::vector<KS_ExprLocation*> operands,
+    KsCHostOperationData(Kind kind, KS_OpOperator* op, std::span<KS_ExprLocation* const> operands,
                          KS_DataType* type, KS_Scaling* scaling, KS_Range* range, unsigned flags,
                          KsEHostOpLevel level, KsCSrcRef* srcRef);
     virtual ~KsCHostOperationData();
@@ -243,7 +266,7 @@ public:
     KS_OpOperator* op() const { return op_; }
     // The host operator; null for foreign operators and operations without one.
     const KsCHostOpOperator* hostOperator() const;
-    const std::vector<KS_ExprLocation*>& operands() const { return operands_; }
+    std::span<KS_ExprLocation* const> operands() const { return operands_.view(); }
     KS_DataType* dataType() const { return type_; }
     KS_Scaling* scaling() const { return scaling_; }
     void setDataType(KS_DataType* type) { type_ = type; }
@@ -259,7 +282,7 @@ public:
 private:
     Kind kind_;
     KS_OpOperator* op_;
-    std::vector<KS_ExprLocation*> operands_;
+    KsCHostOperands operands_;
     KS_DataType* type_;
     KS_Scaling* scaling_;
     KS_DataType* initialType_;
@@ -325,8 +348,9 @@ enum class KsEHostAccessForm { Scalar, Vector, Matrix, Ref, Deref, Slice };
 // a dereference of its operand.
 class KS_HOST_API KsCHostAccess : public KsCHostOperationBase<KS_QualifiedSymbolOp> {
 public:
-    KsCHostAccess(KsEHostAccessForm form, KsCSymbol* symbol, std::vector<KS_ExprLocation*> operands,
-                  KS_DataType* type, KS_Scaling* scaling, KsCSrcRef* srcRef);
+    KsCHostAccess(KsEHostAccessForm form, KsCSymbol* symbol,
+                  std::span<KS_ExprLocation* const> operands, KS_DataType* type,
+                  KS_Scaling* scaling, KsCSrcRef* srcRef);
     ~KsCHostAccess() override;
 
     void markAsStrictlyQualifiedWithinParentLoop(int level) override {
