@@ -45,8 +45,8 @@ TEST_F(KsCItfMessagesTest, SyntaxErrorReadsAsTheCatalogueSays) {
     EXPECT_EQ(messages()[0].text, "ICode test frame error: Syntax error in file abc, line 12, "
                                   "column 5: T");
     // The syntax error's position is recorded and made a host reference.
-    ASSERT_EQ(hostSrcRefs.references().size(), 1u);
-    EXPECT_EQ(hostSrcRefs.references()[0].cause(), "Module abc, Line 12, Column 5, Token T");
+    ASSERT_EQ(hostSrcRefs.size(), 1u);
+    EXPECT_EQ(hostSrcRefs[0].cause(), "Module abc, Line 12, Column 5, Token T");
 }
 
 // With the internal information shown, the debug report names the line that reported, not the
@@ -79,8 +79,8 @@ TEST_F(KsCItfMessagesTest, PositionedFormats) {
     EXPECT_EQ(messages()[0].text, "ICode test frame warning: File mod, line 3, column 10: W");
     EXPECT_EQ(messages()[1].text, "ICode test frame error: Error traversing syntax tree in file "
                                   "mod, line 3, column 10: E");
-    ASSERT_EQ(hostSrcRefs.references().size(), 2u);
-    EXPECT_EQ(hostSrcRefs.references()[1].cause(), "Module mod, Line 3, Column 10, Token foo");
+    ASSERT_EQ(hostSrcRefs.size(), 2u);
+    EXPECT_EQ(hostSrcRefs[1].cause(), "Module mod, Line 3, Column 10, Token foo");
 }
 
 TEST_F(KsCItfMessagesTest, TextLongerThanTheSharedBufferIsCutAtItsEnd) {
