@@ -5,6 +5,7 @@
 #include "ItfHostInterface/KsHostApi.h"
 
 #include <cstddef>
+#include <deque>
 #include <memory>
 #include <new>
 #include <utility>
@@ -59,12 +60,16 @@ public:
     template <class U = T, class... Args> U* make(Args&&... args) {
         static_assert(alignof(U) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
         // The list's room first, so that an object made is always destroyed.
-        if (items_.size() == items_.capacity())
-            items_.reserve(2 * items_.size() + 16);
-        void* place = arena_.allocate(sizeof(U), alignof(U));
-        U* made = ::new (place) U(std::forward<Args>(args)...);
-        items_.push_back(made);
-        return made;
+        items_.push_back(nullptr);
+        try {
+            void* place = arena_.allocate(sizeof(U), alignof(U));
+            U* made = ::new (place) U(std::forward<Args>(args)...);
+            items_.back() = made;
+            return made;
+        } catch (...) {
+            items_.pop_back();
+            throw;
+        }
     }
 
     std::size_t size() const { return items_.size(); }
@@ -76,5 +81,6 @@ public:
 
 private:
     KsCHostArena& arena_;
-    std::vector<T*> items_;
+    // In chunks: a vector's doubling would hold up to twice the room of the largest lists.
+    std::deque<T*> items_;
 };

@@ -20,24 +20,28 @@ const KsCHostExprLocation* KsCHostExprLocation::of(const KS_ExprLocation* locati
     return static_cast<const KsCHostExprLocation*>(location);
 }
 
+KsCHostOperationData* KsCHostExprLocation::host() const {
+    return kind_ == Kind::Operation ? hostOperation_ : nullptr;
+}
+
 KS_DataType* KsCHostExprLocation::getDataType() const {
-    return hostOperation_ ? hostOperation_->dataType() : type_;
+    return host() ? host()->dataType() : type_;
 }
 
 KS_Scaling* KsCHostExprLocation::getScaling() const {
-    return hostOperation_ ? hostOperation_->scaling() : scaling_;
+    return host() ? host()->scaling() : scaling_;
 }
 
 void KsCHostExprLocation::setExprLocDataType(KS_DataType* type) {
-    if (hostOperation_)
-        hostOperation_->setDataType(type);
+    if (host())
+        host()->setDataType(type);
     else
         type_ = type;
 }
 
 void KsCHostExprLocation::setExprLocScaling(KS_Scaling* scaling) {
-    if (hostOperation_)
-        hostOperation_->setScaling(scaling);
+    if (host())
+        host()->setScaling(scaling);
     else
         scaling_ = scaling;
 }
@@ -48,20 +52,24 @@ const std::string& KsCHostExprLocation::text() const {
 }
 
 const KsCHostOperationData* KsCHostExprLocation::hostOperation() const {
-    return hostOperation_;
+    return host();
 }
 
+// A result of a foreign operation was made without a type: it has no initial one.
 KS_DataType* KsCHostExprLocation::initialDataType() const {
-    return hostOperation_ ? hostOperation_->initialDataType() : initialType_;
+    if (kind_ == Kind::Operation)
+        return host() ? host()->initialDataType() : nullptr;
+    return initialType_;
 }
 
 KS_Scaling* KsCHostExprLocation::initialScaling() const {
-    return hostOperation_ ? hostOperation_->initialScaling() : initialScaling_;
+    return host() ? host()->initialScaling() : initialScaling_;
 }
 
 void KsCHostExprLocation::setOperation(KS_Operation* operation) {
     operation_ = operation;
-    hostOperation_ = KsCHostOperationData::of(operation);
+    if (kind_ == Kind::Operation)
+        hostOperation_ = KsCHostOperationData::of(operation);
 }
 
 KS_ExprLocation* KsCHostExprLocFactory::createFloatConstant(double value, KsCSrcRef* srcRef) {

@@ -18,8 +18,12 @@ public:
     enum class Kind { IntegerConstant, FloatConstant, Symbol, Text, DataType, Operation };
 
     KsCHostExprLocation(Kind kind, KS_DataType* type, KS_Scaling* scaling, KsCSrcRef* srcRef)
-        : kind_(kind), srcRef_(srcRef), type_(type), scaling_(scaling), initialType_(type),
-          initialScaling_(scaling) {}
+        : kind_(kind), srcRef_(srcRef), type_(type), scaling_(scaling), initialScaling_(scaling) {
+        if (kind_ == Kind::Operation)
+            hostOperation_ = nullptr;
+        else
+            initialType_ = type;
+    }
     ~KsCHostExprLocation() override;
     KsCHostExprLocation(const KsCHostExprLocation&) = delete;
     KsCHostExprLocation& operator=(const KsCHostExprLocation&) = delete;
@@ -61,14 +65,21 @@ public:
     void setOperation(KS_Operation* operation);
 
 private:
+    // The host's own operation of an operation's result; null for other kinds.
+    KsCHostOperationData* host() const;
+
     Kind kind_;
     KsCSrcRef* srcRef_;
     KS_DataType* type_;
     KS_Scaling* scaling_;
-    KS_DataType* initialType_;
     KS_Scaling* initialScaling_;
-    // A run makes a location for nearly every operand and operation; each holds one of these,
-    // told by its kind.
+    // A run makes a location for nearly every operand and operation, so the fields that go with
+    // one kind share their room, told by the kind. An operation's result has its operation's
+    // type and scaling, the host's own operation at hand.
+    union {
+        KS_DataType* initialType_;
+        KsCHostOperationData* hostOperation_;
+    };
     union {
         std::int64_t integer_ = 0;
         double real_;
@@ -76,7 +87,6 @@ private:
         KS_Operation* operation_;
         const std::string* text_;
     };
-    KsCHostOperationData* hostOperation_ = nullptr;
 };
 
 // Integer constants are of type int when they fit its 32 bits, else of the 64-bit int64;

@@ -107,8 +107,9 @@ KsCHostOperationData::KsCHostOperationData(Kind kind, KS_OpOperator* op,
                                            std::span<KS_ExprLocation* const> operands,
                                            KS_DataType* type, KS_Scaling* scaling, KS_Range* range,
                                            unsigned flags, KsEHostOpLevel level, KsCSrcRef* srcRef)
-    : kind_(kind), op_(op), operands_(operands), type_(type), scaling_(scaling), initialType_(type),
-      initialScaling_(scaling), range_(range), flags_(flags), level_(level), srcRef_(srcRef) {}
+    : kind_(kind), level_(level), flags_(flags), op_(op), operands_(operands), type_(type),
+      scaling_(scaling), initialType_(type), initialScaling_(scaling), range_(range),
+      srcRef_(srcRef) {}
 
 // Asked for every operation result the host makes.
 KsCHostOperationData* KsCHostOperationData::of(KS_Operation* operation) {

@@ -219,7 +219,7 @@ private:
     const char* name_;
 };
 
-enum class KsEHostOpLevel { None, Scaled, Unscaled, Code };
+enum class KsEHostOpLevel : std::uint8_t { None, Scaled, Unscaled, Code };
 
 // What every host operation keeps. The data type and scaling are those of the operation's
 // result; its result location shares them, so a change made through the location shows here.
@@ -247,7 +247,7 @@ private:
 
 class KS_HOST_API KsCHostOperationData {
 public:
-    enum class Kind { Operator, Access, Call, SizeOf };
+    enum class Kind : std::uint8_t { Operator, Access, Call, SizeOf };
 
     KsCHostOperationData(Kind kind, KS_OpOperator* op, std::span<KS_ExprLocation* const> operands,
                          KS_DataType* type, KS_Scaling* scaling, KS_Range* range, unsigned flags,
@@ -280,7 +280,11 @@ public:
     KsCSrcRef* srcRef() const { return srcRef_; }
 
 private:
+    // The kind, the level and the flags share a word: a run makes an operation for nearly every
+    // operator.
     Kind kind_;
+    KsEHostOpLevel level_;
+    unsigned flags_;
     KS_OpOperator* op_;
     KsCHostOperands operands_;
     KS_DataType* type_;
@@ -288,8 +292,6 @@ private:
     KS_DataType* initialType_;
     KS_Scaling* initialScaling_;
     KS_Range* range_;
-    unsigned flags_;
-    KsEHostOpLevel level_;
     KsCSrcRef* srcRef_;
 };
 
