@@ -8,6 +8,7 @@
 #include "KsCHostSymbol.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -136,8 +137,13 @@ public:
             return nullptr;
         return static_cast<const KsCHostRange*>(range);
     }
-    enum class LimitKind { Unset, Integer, Unsigned, Float };
+    enum class LimitKind : std::uint8_t { Unset, Integer, Unsigned, Float };
     // The value read is the one of the limit's kind.
+    union LimitValue {
+        std::int64_t integer = 0;
+        double real;
+        std::uint64_t unsignedInteger;
+    };
     struct Limit {
         LimitKind kind = LimitKind::Unset;
         union {
@@ -157,38 +163,48 @@ public:
     ~KsCHostRange() override;
 
     void setFloatLowerLimit(double limit) override {
-        lower_.kind = LimitKind::Float;
+        lowerKind_ = LimitKind::Float;
         lower_.real = limit;
     }
     void setFloatUpperLimit(double limit) override {
-        upper_.kind = LimitKind::Float;
+        upperKind_ = LimitKind::Float;
         upper_.real = limit;
     }
     void setIntegerLowerLimit(std::int64_t limit) override {
-        lower_.kind = LimitKind::Integer;
+        lowerKind_ = LimitKind::Integer;
         lower_.integer = limit;
     }
     void setIntegerUpperLimit(std::int64_t limit) override {
-        upper_.kind = LimitKind::Integer;
+        upperKind_ = LimitKind::Integer;
         upper_.integer = limit;
     }
     void setUnsignedIntegerLowerLimit(std::uint64_t limit) override {
-        lower_.kind = LimitKind::Unsigned;
+        lowerKind_ = LimitKind::Unsigned;
         lower_.unsignedInteger = limit;
     }
     void setUnsignedIntegerUpperLimit(std::uint64_t limit) override {
-        upper_.kind = LimitKind::Unsigned;
+        upperKind_ = LimitKind::Unsigned;
         upper_.unsignedInteger = limit;
     }
 
-    const Limit& lower() const { return lower_; }
-    const Limit& upper() const { return upper_; }
+    Limit lower() const { return limit(lowerKind_, lower_); }
+    Limit upper() const { return limit(upperKind_, upper_); }
     bool isPointerRange() const { return pointer_; }
 
 private:
+    static Limit limit(LimitKind kind, LimitValue value) {
+        Limit limit;
+        limit.kind = kind;
+        limit.integer = std::bit_cast<std::int64_t>(value);
+        return limit;
+    }
+
+    // Kinds and flag in one word: an annotated operation has a range of its own.
+    LimitKind lowerKind_ = LimitKind::Unset;
+    LimitKind upperKind_ = LimitKind::Unset;
     bool pointer_;
-    Limit lower_;
-    Limit upper_;
+    LimitValue lower_;
+    LimitValue upper_;
 };
 
 class KS_HOST_API KsCHostRangeServer : public KS_RangeServer {
