@@ -27,6 +27,17 @@ KsCHostSymbolData::KsCHostSymbolData(KsEHostListingKind listingKind, std::string
 
 KsCHostSymbolData::~KsCHostSymbolData() = default;
 
+const KsCHostSymbolData::Extras& KsCHostSymbolData::extras() const {
+    static const Extras kNone;
+    return extras_ ? *extras_ : kNone;
+}
+
+KsCHostSymbolData::Extras& KsCHostSymbolData::demandExtras() {
+    if (!extras_)
+        extras_ = std::make_unique<Extras>();
+    return *extras_;
+}
+
 // Asked for every symbol a table takes and a report writes.
 KsCHostSymbolData* KsCHostSymbolData::of(KsCSymbol* symbol) {
     return exactCast<KsCHostSymbolData, KsCHostUnparamSymbol, KsCHostParamSymbol>(symbol);

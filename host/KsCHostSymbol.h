@@ -71,25 +71,27 @@ public:
     int valueRows() const;
     int valueColumns() const;
 
-    bool hasInit() const { return !init_.empty(); }
-    const std::vector<double>& initValues() const { return init_; }
-    void setInit(std::vector<double> values) { init_ = std::move(values); }
-    bool hasRange() const { return !min_.empty(); }
+    bool hasInit() const { return !initValues().empty(); }
+    const std::vector<double>& initValues() const { return extras().init; }
+    void setInit(std::vector<double> values) { demandExtras().init = std::move(values); }
+    bool hasRange() const { return !minValues().empty(); }
     // A uniform range holds one minimum and one maximum for every element.
-    bool isRangeUniform() const { return rangeUniform_; }
-    const std::vector<double>& minValues() const { return min_; }
-    const std::vector<double>& maxValues() const { return max_; }
+    bool isRangeUniform() const { return extras().rangeUniform; }
+    const std::vector<double>& minValues() const { return extras().min; }
+    const std::vector<double>& maxValues() const { return extras().max; }
     void setRange(std::vector<double> minValues, std::vector<double> maxValues, bool uniform) {
-        min_ = std::move(minValues);
-        max_ = std::move(maxValues);
-        rangeUniform_ = uniform;
+        Extras& extras = demandExtras();
+        extras.min = std::move(minValues);
+        extras.max = std::move(maxValues);
+        extras.rangeUniform = uniform;
     }
     // Macros: their definition and comment texts.
-    const std::string& definition() const { return definition_; }
-    const std::string& comment() const { return comment_; }
+    const std::string& definition() const { return extras().definition; }
+    const std::string& comment() const { return extras().comment; }
     void setMacroTexts(std::string definition, std::string comment) {
-        definition_ = std::move(definition);
-        comment_ = std::move(comment);
+        Extras& extras = demandExtras();
+        extras.definition = std::move(definition);
+        extras.comment = std::move(comment);
     }
 
 protected:
@@ -108,12 +110,21 @@ protected:
     SMB_SymbolKind smbKind_ = SMB_UNDEFINED_SYMBOL_KIND;
     bool hasSmbKind_ = false;
     KsEHostMarkState marks_[KS_HOST_MARK_COUNT] = {};
-    std::vector<double> init_;
-    std::vector<double> min_;
-    std::vector<double> max_;
-    bool rangeUniform_ = false;
-    std::string definition_;
-    std::string comment_;
+
+private:
+    // What only some symbols have: values and macro texts, made when first set. Parameters and
+    // locals, most of a run's symbols, have none.
+    struct Extras {
+        std::vector<double> init;
+        std::vector<double> min;
+        std::vector<double> max;
+        bool rangeUniform = false;
+        std::string definition;
+        std::string comment;
+    };
+    const Extras& extras() const;
+    Extras& demandExtras();
+    std::unique_ptr<Extras> extras_;
 };
 
 // The symbol interface over the host data, shared by both kinds of symbols.
