@@ -11,7 +11,6 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -136,12 +135,14 @@ TEST(ItfRunTest, ReleasingTreesEarlyChangesNothing) {
         EXPECT_FALSE(plain.out.empty()) << c.name;
         // A dumped node links a position page of its own, never one shared with another node.
         std::map<std::string, int> links;
-        const std::regex link("KsCItfSrcRef_[0-9]+\\.html");
         for (const auto& page : std::filesystem::directory_iterator(pages.path() / "out")) {
             std::ifstream in(page.path());
             const std::string html(std::istreambuf_iterator<char>(in), {});
-            for (std::sregex_iterator m(html.begin(), html.end(), link), end; m != end; ++m)
-                EXPECT_EQ(++links[m->str()], 1) << c.name << ": " << m->str();
+            for (auto at = html.find("KsCItfSrcRef_"); at != std::string::npos;
+                 at = html.find("KsCItfSrcRef_", at + 1)) {
+                std::string link = html.substr(at, html.find(".html", at) - at);
+                EXPECT_EQ(++links[link], 1) << c.name << ": " << link;
+            }
         }
     }
 }
