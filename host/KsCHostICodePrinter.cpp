@@ -708,11 +708,11 @@ Reference referenceOf(const KsCHostCodeModel& model, const KsCHostOperationData&
 std::string limitText(const KsCHostRange::Limit& limit) {
     switch (limit.kind) {
     case KsCHostRange::LimitKind::Integer:
-        return std::to_string(limit.integer);
+        return std::to_string(limit.value.integer);
     case KsCHostRange::LimitKind::Unsigned:
-        return std::to_string(limit.unsignedInteger);
+        return std::to_string(limit.value.unsignedInteger);
     case KsCHostRange::LimitKind::Float:
-        return realNumber(limit.real);
+        return realNumber(limit.value.real);
     case KsCHostRange::LimitKind::Unset:
         break;
     }
@@ -722,11 +722,11 @@ std::string limitText(const KsCHostRange::Limit& limit) {
 void jsonLimit(JsonWriter& w, const KsCHostRange::Limit& limit) {
     switch (limit.kind) {
     case KsCHostRange::LimitKind::Integer:
-        return w.integer(limit.integer);
+        return w.integer(limit.value.integer);
     case KsCHostRange::LimitKind::Unsigned:
-        return w.unsignedInteger(limit.unsignedInteger);
+        return w.unsignedInteger(limit.value.unsignedInteger);
     case KsCHostRange::LimitKind::Float:
-        return w.real(limit.real);
+        return w.real(limit.value.real);
     case KsCHostRange::LimitKind::Unset:
         break;
     }
@@ -748,7 +748,7 @@ bool isTypeRange(const KsCHostRange& range, const KS_DataType* any) {
                                      kind == KsCHostRange::LimitKind::Unsigned;
     };
     return fits(range.lower().kind) && fits(range.upper().kind) &&
-           range.lower().value() == type->minValue() && range.upper().value() == type->maxValue();
+           range.lower().number() == type->minValue() && range.upper().number() == type->maxValue();
 }
 
 // A number for a scalar, an array in row-major order for a vector or matrix.

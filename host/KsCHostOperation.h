@@ -8,7 +8,6 @@
 #include "KsCHostSymbol.h"
 
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -146,16 +145,12 @@ public:
     };
     struct Limit {
         LimitKind kind = LimitKind::Unset;
-        union {
-            std::int64_t integer = 0;
-            double real;
-            std::uint64_t unsignedInteger;
-        };
+        LimitValue value;
         // The limit as a double, whatever its kind; 0 when unset.
-        double value() const {
-            return kind == LimitKind::Integer    ? double(integer)
-                   : kind == LimitKind::Unsigned ? double(unsignedInteger)
-                                                 : real;
+        double number() const {
+            return kind == LimitKind::Integer    ? double(value.integer)
+                   : kind == LimitKind::Unsigned ? double(value.unsignedInteger)
+                                                 : value.real;
         }
     };
 
@@ -187,18 +182,11 @@ public:
         upper_.unsignedInteger = limit;
     }
 
-    Limit lower() const { return limit(lowerKind_, lower_); }
-    Limit upper() const { return limit(upperKind_, upper_); }
+    Limit lower() const { return {lowerKind_, lower_}; }
+    Limit upper() const { return {upperKind_, upper_}; }
     bool isPointerRange() const { return pointer_; }
 
 private:
-    static Limit limit(LimitKind kind, LimitValue value) {
-        Limit limit;
-        limit.kind = kind;
-        limit.integer = std::bit_cast<std::int64_t>(value);
-        return limit;
-    }
-
     // Kinds and flag in one word: an annotated operation has a range of its own.
     LimitKind lowerKind_ = LimitKind::Unset;
     LimitKind upperKind_ = LimitKind::Unset;
@@ -237,8 +225,6 @@ private:
 
 enum class KsEHostOpLevel : std::uint8_t { None, Scaled, Unscaled, Code };
 
-// What every host operation keeps. The data type and scaling are those of the operation's
-// result; its result location shares them, so a change made through the location shows here.
 // An operation's operands: up to two in place, more in a block of their own. A run makes an
 // operation for nearly every operator, and nearly all have one or two.
 class KS_HOST_API KsCHostOperands {
@@ -261,6 +247,8 @@ private:
     };
 };
 
+// What every host operation keeps. The data type and scaling are those of the operation's
+// result; its result location shares them, so a change made through the location shows here.
 class KS_HOST_API KsCHostOperationData {
 public:
     enum class Kind : std::uint8_t { Operator, Access, Call, SizeOf };
