@@ -1,15 +1,198 @@
 
 /* The checking parser: the automaton of the grammar without its actions, for a file whose tree
-   is not wanted yet. The first syntax error reports the same message at the same token. */
+   is not wanted yet. The first syntax error reports the same message at the same token.
+
+   It runs the generated tables with a loop of its own instead of the generated parser: without
+   actions there is no value stack to keep, and the chains of one-symbol reductions that lift an
+   operand through the levels of the expression grammar are taken in one step. Such a chain only
+   replaces the top state: where it ends is decided by the state below, the top state and the
+   lookahead, and is remembered the first time it is walked. Every other step is the generated
+   parser's own, in its order, so that the check stops at the same token with the same message,
+   and overflows its stack at the same depth. */
+#include <algorithm>
+#include <cstdint>
+
 static int yyreport_syntax_error(const yypcontext_t*, KsCItfParser*, KsCItfScanner* scanner) {
     scanner->error("Syntax error");
     return 0;
 }
+
+namespace {
+
+/* Where chains of one-symbol reductions end, by (state below, top state, lookahead): a cache of
+   fixed size on the check's stack, whose misses walk the chain again. */
+class UnitChainEnds {
+public:
+    /* The state in which the chain from `top` ends, `below` staying below it. */
+    int end(int below, int top, int token) {
+        std::uint32_t key = (static_cast<std::uint32_t>(below) * YYNSTATES +
+                             static_cast<std::uint32_t>(top)) * YYNTOKENS +
+                            static_cast<std::uint32_t>(token) + 1;
+        Entry& entry = entries_[(key * 2654435761u) >> (32 - kBits)];
+        if (entry.key != key) {
+            entry.key = key;
+            entry.state = static_cast<yy_state_t>(walk(below, top, token));
+        }
+        return entry.state;
+    }
+
+    /* The rule by which `state` reduces on `token`; 0 where it shifts or refuses the token. */
+    static int reduction(int state, int token) {
+        int n = yypact[state];
+        if (!yypact_value_is_default(n)) {
+            n += token;
+            if (0 <= n && n <= YYLAST && yycheck[n] == token) {
+                n = yytable[n];
+                return n <= 0 && !yytable_value_is_error(n) ? -n : 0;
+            }
+        }
+        return yydefact[state];
+    }
+
+    /* The state that the reduction to `lhs` leads to from `below`. */
+    static int go(int below, int lhs) {
+        int symbol = lhs - YYNTOKENS;
+        int n = yypgoto[symbol] + below;
+        return 0 <= n && n <= YYLAST && yycheck[n] == below ? yytable[n] : yydefgoto[symbol];
+    }
+
+private:
+    static constexpr int kBits = 12;
+    static_assert(static_cast<std::uint64_t>(YYNSTATES) * YYNSTATES * YYNTOKENS < (1ull << 32),
+                  "a key of the cache is (state below, top state, lookahead) in 32 bits");
+    struct Entry {
+        std::uint32_t key = 0;
+        yy_state_t state = 0;
+    };
+
+    static int walk(int below, int top, int token) {
+        for (;;) {
+            int rule = reduction(top, token);
+            if (rule == 0 || yyr2[rule] != 1)
+                return top;
+            top = go(below, yyr1[rule]);
+        }
+    }
+
+    Entry entries_[1 << kBits];
+};
+
+/* The check's state stack: on the native stack up to kLocalStates, beyond in blocks of the
+   parser's, growing as the generated parser's does, up to its depth. */
+class CheckStack {
+public:
+    explicit CheckStack(KsCItfParser& parser)
+        : parser_(parser),
+          limit_(static_cast<std::size_t>(parser.getDepth()) + 1),
+          capacity_(std::min(limit_, kLocalStates)) {}
+    ~CheckStack() {
+        if (states_ != local_)
+            parser_.releaseStack(states_);
+    }
+    CheckStack(const CheckStack&) = delete;
+    CheckStack& operator=(const CheckStack&) = delete;
+
+    yy_state_t* base() { return states_; }
+    /* Whether `top` is the last place the stack has; false when it may not grow any more or no
+       memory is left for it, with `top` moved into the new block otherwise. */
+    bool makeRoom(yy_state_t*& top) {
+        std::size_t used = static_cast<std::size_t>(top - states_) + 1;
+        if (used < capacity_)
+            return true;
+        if (capacity_ >= limit_)
+            return false;
+        std::size_t grown = std::min(capacity_ * 2, limit_);
+        auto* block = static_cast<yy_state_t*>(parser_.allocateStack(grown * sizeof(yy_state_t)));
+        if (!block)
+            return false;
+        std::copy(states_, states_ + used, block);
+        if (states_ != local_)
+            parser_.releaseStack(states_);
+        states_ = block;
+        capacity_ = grown;
+        top = states_ + used - 1;
+        return true;
+    }
+
+private:
+    static constexpr std::size_t kLocalStates = 256;
+    KsCItfParser& parser_;
+    std::size_t limit_;
+    std::size_t capacity_;
+    yy_state_t local_[kLocalStates];
+    yy_state_t* states_ = local_;
+};
+
+/* 0 accepted, 1 refused with a message said, 2 the stack exhausted. */
+int runCheck(KsCItfParser& parser, KsCItfScanner& scanner) {
+    CheckStack stack(parser);
+    UnitChainEnds chains;
+    yy_state_t* top = stack.base();
+    int state = 0;
+    int lookahead = ITF_ITFCHECKEMPTY;
+    int token = YYSYMBOL_YYEMPTY;
+    for (;;) {
+        *top = static_cast<yy_state_t>(state);
+        if (!stack.makeRoom(top)) {
+            yyerror(&parser, &scanner, "memory exhausted");
+            return 2;
+        }
+        if (state == YYFINAL)
+            return 0;
+
+        int rule = 0;
+        int n = yypact[state];
+        if (yypact_value_is_default(n)) {
+            rule = yydefact[state];
+        } else {
+            if (lookahead == ITF_ITFCHECKEMPTY) {
+                lookahead = scanner.lex();
+                if (lookahead <= ITF_YYEOF) {
+                    lookahead = ITF_YYEOF;
+                    token = YYSYMBOL_YYEOF;
+                } else if (lookahead == ITF_ITFCHECKerror) {
+                    /* The scanner has said why; no state of the grammar takes the error token. */
+                    return 1;
+                } else {
+                    token = YYTRANSLATE(lookahead);
+                }
+            }
+            n += token;
+            if (n < 0 || YYLAST < n || yycheck[n] != token) {
+                rule = yydefact[state];
+            } else if ((n = yytable[n]) > 0) {
+                state = n;
+                lookahead = ITF_ITFCHECKEMPTY;
+                token = YYSYMBOL_YYEMPTY;
+                ++top;
+                continue;
+            } else if (!yytable_value_is_error(n)) {
+                rule = -n;
+            }
+        }
+        if (rule == 0) {
+            yypcontext_t context = {top, static_cast<yysymbol_kind_t>(token)};
+            yyreport_syntax_error(&context, &parser, &scanner);
+            return 1;
+        }
+
+        int length = yyr2[rule];
+        if (length == 1 && lookahead != ITF_ITFCHECKEMPTY) {
+            state = chains.end(top[-1], state, token);
+            continue;
+        }
+        top -= length;
+        state = UnitChainEnds::go(*top, yyr1[rule]);
+        ++top;
+    }
+}
+
+} // namespace
 
 int KsCItfParser::check(KsCItfScanner* scanner) {
     if (!scanner || !theParseInfo) {
         reportInternalError(kParserSource, 101);
         return 1;
     }
-    return yyparse(this, scanner) == 0 ? 0 : 1;
+    return runCheck(*this, *scanner) == 0 ? 0 : 1;
 }

@@ -64,6 +64,14 @@ double hexValue(const Byte* begin, const Byte* end) {
 // beyond it ("0x.8p1" scans as the constant 0 followed by other tokens, not as a hex float),
 // and a refused token is never longer than the buffer.
 double decimalValue(const Byte* begin, const Byte* end) {
+    // An integer of up to 15 digits, with or without its suffix, is exact as a double at every
+    // step of its sum: the common constant needs no strtod.
+    double sum = 0.0;
+    const Byte* p = begin;
+    for (; p != end && p - begin < 15 && *p >= '0' && *p <= '9'; ++p)
+        sum = sum * 10.0 + (*p - '0');
+    if (p == end || *p == 'u' || *p == 'U' || *p == 'l' || *p == 'L')
+        return sum;
     char copy[KsCItfScanner::kTokenBufferSize + 1];
     std::size_t length = static_cast<std::size_t>(end - begin);
     if (length > KsCItfScanner::kTokenBufferSize)

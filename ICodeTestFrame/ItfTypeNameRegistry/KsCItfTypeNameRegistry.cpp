@@ -6,6 +6,8 @@
 #include "ItfHostInterface/KS_Dump.h"
 #include "ItfMessages/KsCItfMessages.h"
 
+#include <algorithm>
+#include <iterator>
 #include <unordered_map>
 
 namespace {
@@ -48,18 +50,22 @@ bool KsCItfTypeNameRegistry::init(KS_DataTypeServer* dataTypeServer, KsCItfMessa
 bool KsCItfTypeNameRegistry::exit() {
     names_ = {};
     lookup_ = {};
+    std::fill(std::begin(shapes_), std::end(shapes_), 0);
     return true;
 }
 
 void KsCItfTypeNameRegistry::addTypeName(const ZnCXString& name) {
     names_.push_back(name);
     lookup_.insert(name.str());
+    std::size_t bits = shape(name.view());
+    shapes_[bits / 64] |= std::uint64_t{1} << (bits % 64);
 }
 
 bool KsCItfTypeNameRegistry::loadTypedefs() {
     // Each run loads the dictionary anew.
     names_.clear();
     lookup_.clear();
+    std::fill(std::begin(shapes_), std::end(shapes_), 0);
     znddapi::ZNCDDObject typedefs;
     typedefs.ConnectToDDObject("/Pool/Typedefs");
     if (loadSubtree(typedefs, 0)) {

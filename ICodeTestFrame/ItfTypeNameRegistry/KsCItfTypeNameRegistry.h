@@ -5,6 +5,7 @@
 #include "ItfBase/KsCItfMemory.h"
 #include "ItfHostInterface/ZnCXString.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -27,8 +28,11 @@ public:
     bool loadTypedefs();
     void addTypeName(const ZnCXString& name);
     bool isTypeName(const ZnCXString& name) const { return isTypeName(name.view()); }
-    // Asked for every identifier the scanner matches: one hash lookup.
-    bool isTypeName(std::string_view name) const { return lookup_.contains(name); }
+    // Asked for every identifier the scanner matches: most are no type name, and are told so
+    // by their first and last character and length before any hashing.
+    bool isTypeName(std::string_view name) const {
+        return hasShape(shape(name)) && lookup_.contains(name);
+    }
     // Registered names in order of registration; a name registered twice stands twice.
     const std::vector<ZnCXString>& getTypeNames() const { return names_; }
     // Writes the names into "KsCItfTypeNameRegistry.html" through the host's dump library.
@@ -38,6 +42,17 @@ private:
     // Registers the typedefs among the children of `start`, descending into typedef groups.
     bool loadSubtree(const znddapi::ZNCDDObject& start, int depth);
 
+    // A few bits of a name: its first and last character and its length, in kShapeBits bits.
+    static constexpr int kShapeBits = 12;
+    static std::size_t shape(std::string_view name) {
+        if (name.empty())
+            return 0;
+        std::size_t bits = static_cast<unsigned char>(name.front()) * 31u +
+                           static_cast<unsigned char>(name.back()) * 7u + name.size();
+        return bits & ((1u << kShapeBits) - 1);
+    }
+    bool hasShape(std::size_t bits) const { return (shapes_[bits / 64] >> (bits % 64)) & 1u; }
+
     struct Hash {
         using is_transparent = void;
         std::size_t operator()(std::string_view text) const {
@@ -46,6 +61,8 @@ private:
     };
     std::vector<ZnCXString> names_;
     std::unordered_set<std::string, Hash, std::equal_to<>> lookup_;
+    // The shapes of the registered names, one bit each.
+    std::uint64_t shapes_[(1u << kShapeBits) / 64] = {};
     KS_DataTypeServer* dataTypeServer_ = nullptr;
     KsCItfMessages* messages_ = nullptr;
 };

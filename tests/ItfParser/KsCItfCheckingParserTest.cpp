@@ -51,4 +51,35 @@ TEST_F(KsCItfCheckingParserTest, AcceptsAndRefusesAsTheBuildingParserDoes) {
     }
 }
 
+// The check takes the chains of one-symbol reductions in one step, from what it remembers of
+// earlier ones: a file cut short, or given a stray token, at many places must still stop where
+// the building parser stops, with its message.
+TEST_F(KsCItfCheckingParserTest, StopsWhereTheBuildingParserStopsWhereverTheTextBreaks) {
+    int compared = 0, refused = 0;
+    for (const char* path :
+         {"tests/data/grammar/expressions.itf", "tests/data/grammar/statements.itf",
+          "tests/data/grammar/declarations.itf", "examples/controller.itf"}) {
+        const std::string text = sourceFile(path);
+        ASSERT_FALSE(text.empty()) << path;
+        for (std::size_t at = 0; at < text.size(); at += 13) {
+            for (const std::string& variant :
+                 {text.substr(0, at), text.substr(0, at) + ")" + text.substr(at),
+                  text.substr(0, at) + " x " + text.substr(at),
+                  text.substr(0, at) + " ; " + text.substr(at)}) {
+                KsCHostMessageServer::instance().clear();
+                bool built = parse(variant) != nullptr;
+                std::vector<std::string> building = texts();
+                KsCHostMessageServer::instance().clear();
+                bool checked = session->checkFile("t", variant);
+                ASSERT_EQ(checked, built) << path << " at " << at << ":\n" << variant;
+                ASSERT_EQ(texts(), building) << path << " at " << at;
+                ++compared;
+                refused += !built;
+            }
+        }
+    }
+    // Most variants are refused somewhere inside an expression or a declaration.
+    EXPECT_GT(refused, compared / 2);
+}
+
 } // namespace

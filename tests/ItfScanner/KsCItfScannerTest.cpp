@@ -211,6 +211,29 @@ TEST_F(KsCItfScannerTest, ConstantValuesStopAtTheTokenEnd) {
     EXPECT_DOUBLE_EQ(tokens[1].number, 0.2);
 }
 
+// Integers of up to 15 digits are summed by the scanner itself; longer ones are rounded as the C
+// library reads them (a plain sum rounds the 17-digit one below differently).
+TEST_F(KsCItfScannerTest, IntegerConstantsHaveTheValueTheCLibraryReads) {
+    const struct {
+        const char* text;
+        double number;
+    } cases[] = {
+        {"0019", 19.0},
+        {"12uL", 12.0},
+        {"7l", 7.0},
+        {"999999999999999", 999999999999999.0},
+        {"9007199254740993", 9007199254740992.0},
+        {"51898640301996188", 51898640301996188.0},
+        {"8765130134078358579", 8765130134078358579.0},
+    };
+    for (const auto& c : cases) {
+        std::vector<Token> tokens = scan(c.text);
+        ASSERT_EQ(tokens.size(), 1u) << c.text;
+        EXPECT_EQ(tokens[0].code, T::CONSTANT) << c.text;
+        EXPECT_EQ(tokens[0].number, c.number) << c.text;
+    }
+}
+
 // --- Positions (the suite scanner pins the lines and columns of tokens) -----------------------
 
 TEST_F(KsCItfScannerTest, SyntaxErrorIsReportedAtTheTokenStartLineAndItsEndColumn) {
