@@ -8,10 +8,11 @@
 
 class KS_ExprLocation;
 
+// A plain record, 16 bytes: the database holds one for every location of a run in its chunks,
+// and none is destroyed through a base class.
 class KsCItfExprLocDbEntry : public KsCItfObject {
 public:
     explicit KsCItfExprLocDbEntry(KS_ExprLocation* key) : key_(key) {}
-    virtual ~KsCItfExprLocDbEntry() = default;
     KS_ExprLocation* getKey() const { return key_; }
     bool isTypeDefaulted() const { return typeDefaulted_; }
     bool isScalingDefaulted() const { return scalingDefaulted_; }

@@ -4,8 +4,8 @@
 
 #include "ItfBase/KsCItfMemory.h"
 #include "ItfHostInterface/ZnCXString.h"
+#include "ItfSrcRef/KsCItfHostReferenceList.h"
 
-#include <deque>
 #include <optional>
 #include <string>
 
@@ -22,16 +22,19 @@ public:
     // Null when the host gave no source reference server.
     KsCInternalSrcRef* getHostSrcRef(const KsCItfSrcRef* position);
 
-    using References = std::deque<KsCInternalSrcRef*, KsCItfAllocator<KsCInternalSrcRef*>>;
     std::size_t hostReferenceCount() const { return hostReferences_ ? hostReferences_->size() : 0; }
+    // Calls `visit` with every host reference made since init, in order of production.
+    template <class Visit> void forEachHostReference(Visit visit) const {
+        if (hostReferences_)
+            hostReferences_->forEach(visit);
+    }
 
 private:
     KsCInternalSrcRef* record(KsCInternalSrcRef* reference);
 
-    // The references belong to the host's code model; the list only records them.
-    // In chunks, since a run records one per host call; made at the first call, because even an
-    // empty deque holds blocks.
-    std::optional<References> hostReferences_;
+    // The references belong to the host's code model; the list only records them. Made at the
+    // first call, because even an empty list holds blocks.
+    std::optional<KsCItfHostReferenceList> hostReferences_;
     KsCSrcRefServer* hostServer_ = nullptr;
     // Where each cause is composed and the text handed to the host; reused by every call.
     std::string buffer_;
