@@ -1,6 +1,7 @@
 # Writes the harnesses' seed corpora and a copy of their regression inputs into OUT:
 #   cmake -DSOURCE=<project> -DOUT=<dir> -P ItfFuzzSeeds.cmake
 # OUT/seeds/itf-fuzz-run     every test file of the grammar data, the examples and the e2e suites
+# OUT/seeds/itf-fuzz-check   the same test files
 # OUT/seeds/itf-fuzz-suite   each such folder's test files, three at a time, joined by the
 #                            "//@file NAME" lines the suite harness splits at
 # OUT/seeds/itf-fuzz-config  the default host configuration, the e2e suites' and the fuzzing
@@ -10,7 +11,7 @@
 cmake_minimum_required(VERSION 3.25)
 
 file(REMOVE_RECURSE ${OUT}/seeds ${OUT}/regressions)
-foreach(harness itf-fuzz-run itf-fuzz-suite itf-fuzz-config itf-fuzz-lsp)
+foreach(harness itf-fuzz-run itf-fuzz-check itf-fuzz-suite itf-fuzz-config itf-fuzz-lsp)
     file(MAKE_DIRECTORY ${OUT}/seeds/${harness} ${OUT}/regressions/${harness})
     file(GLOB kept ${SOURCE}/tests/fuzz/regressions/${harness}/*)
     if(kept)
@@ -32,6 +33,7 @@ set(folders)
 foreach(file IN LISTS test_files)
     seed_name(${file} name)
     file(COPY_FILE ${file} ${OUT}/seeds/itf-fuzz-run/${name})
+    file(COPY_FILE ${file} ${OUT}/seeds/itf-fuzz-check/${name})
     cmake_path(GET file PARENT_PATH folder)
     list(APPEND folders ${folder})
 endforeach()
