@@ -51,6 +51,24 @@ TEST_F(KsCItfCheckingParserTest, AcceptsAndRefusesAsTheBuildingParserDoes) {
     }
 }
 
+// Up to 256 states the check's stack stands on the native stack; a deeper parser depth grows it
+// in blocks, and it must still overflow exactly where the building parser's does.
+TEST_F(KsCItfCheckingParserTest, ADeepParserStackGrowsAndOverflowsWhereTheBuildingOneDoes) {
+    const int depth = 700;
+    for (int parentheses : {300, 694, 695, 1000}) {
+        const std::string text = "int x = " + std::string(parentheses, '(') + "1" +
+                                 std::string(parentheses, ')') + ";";
+        KsCHostMessageServer::instance().clear();
+        bool built = parse(text, "t", depth) != nullptr;
+        std::vector<std::string> building = texts();
+        KsCHostMessageServer::instance().clear();
+        bool checked = session->checkFile("t", text, depth);
+        EXPECT_EQ(checked, built) << parentheses;
+        EXPECT_EQ(texts(), building) << parentheses;
+        EXPECT_EQ(built, parentheses <= 694) << parentheses;
+    }
+}
+
 // The check takes the chains of one-symbol reductions in one step, from what it remembers of
 // earlier ones: a file cut short, or given a stray token, at many places must still stop where
 // the building parser stops, with its message.
