@@ -56,8 +56,8 @@ TEST_F(KsCItfCheckingParserTest, AcceptsAndRefusesAsTheBuildingParserDoes) {
 TEST_F(KsCItfCheckingParserTest, ADeepParserStackGrowsAndOverflowsWhereTheBuildingOneDoes) {
     const int depth = 700;
     for (int parentheses : {300, 694, 695, 1000}) {
-        const std::string text = "int x = " + std::string(parentheses, '(') + "1" +
-                                 std::string(parentheses, ')') + ";";
+        const std::string text =
+            "int x = " + std::string(parentheses, '(') + "1" + std::string(parentheses, ')') + ";";
         KsCHostMessageServer::instance().clear();
         bool built = parse(text, "t", depth) != nullptr;
         std::vector<std::string> building = texts();
