@@ -69,6 +69,39 @@ TEST_F(KsCItfCheckingParserTest, ADeepParserStackGrowsAndOverflowsWhereTheBuildi
     }
 }
 
+// Gives blocks from the test's controller, but refuses the next one when told to.
+class RefusingMemory : public KsCMemController {
+public:
+    explicit RefusingMemory(KsCMemController& source) : source_(source) {}
+    void* allocMemBlock(std::size_t size) override {
+        if (refuseNext) {
+            refuseNext = false;
+            return nullptr;
+        }
+        return source_.allocMemBlock(size);
+    }
+    void freeMemBlock(void* block) override { source_.freeMemBlock(block); }
+    bool refuseNext = false;
+
+private:
+    KsCMemController& source_;
+};
+
+TEST_F(KsCItfCheckingParserTest, AStackThatCannotGrowIsReportedAsSuch) {
+    const std::string text = "int x = " + std::string(400, '(') + "1" + std::string(400, ')') + ";";
+    RefusingMemory refusing(memory);
+    pKSMemory = &refusing;
+    // The first check pools the file name; the second one's first block is its grown stack.
+    ASSERT_TRUE(session->checkFile("t", text, 700));
+    refusing.refuseNext = true;
+    bool checked = session->checkFile("t", text, 700);
+    pKSMemory = &memory;
+    EXPECT_FALSE(checked);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_TRUE(messages()[0].text.ends_with(": Not enough space for parser stacks"))
+        << messages()[0].text;
+}
+
 // The check takes the chains of one-symbol reductions in one step, from what it remembers of
 // earlier ones: a file cut short, or given a stray token, at many places must still stop where
 // the building parser stops, with its message.
