@@ -39,6 +39,24 @@ protected:
     KsCHostMemController memory;
 };
 
+// Gives blocks from the test's controller, but refuses the next one when told to.
+class RefusingMemory : public KsCMemController {
+public:
+    explicit RefusingMemory(KsCMemController& source) : source_(source) {}
+    void* allocMemBlock(std::size_t size) override {
+        if (refuseNext) {
+            refuseNext = false;
+            return nullptr;
+        }
+        return source_.allocMemBlock(size);
+    }
+    void freeMemBlock(void* block) override { source_.freeMemBlock(block); }
+    bool refuseNext = false;
+
+private:
+    KsCMemController& source_;
+};
+
 // A fresh empty directory under the system's temporary folder, removed at the end of scope.
 class ItfTempDir {
 public:

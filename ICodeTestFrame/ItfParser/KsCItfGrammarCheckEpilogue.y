@@ -36,17 +36,19 @@ public:
         return entry.state;
     }
 
-    /* The rule by which `state` reduces on `token`; 0 where it shifts or refuses the token. */
-    static int reduction(int state, int token) {
+    /* What `state` does on `token`, as the generated parser decides it: a positive number is
+       the state it shifts to, a negative one the rule it reduces by, 0 a syntax error. A state
+       with a default reduction does not look at `token`. */
+    static int action(int state, int token) {
         int n = yypact[state];
         if (!yypact_value_is_default(n)) {
             n += token;
             if (0 <= n && n <= YYLAST && yycheck[n] == token) {
                 n = yytable[n];
-                return n <= 0 && !yytable_value_is_error(n) ? -n : 0;
+                return yytable_value_is_error(n) ? 0 : n;
             }
         }
-        return yydefact[state];
+        return -yydefact[state];
     }
 
     /* The state that the reduction to `lhs` leads to from `below`. */
@@ -67,10 +69,10 @@ private:
 
     static int walk(int below, int top, int token) {
         for (;;) {
-            int rule = reduction(top, token);
-            if (rule == 0 || yyr2[rule] != 1)
+            int act = action(top, token);
+            if (act >= 0 || yyr2[-act] != 1)
                 return top;
-            top = go(below, yyr1[rule]);
+            top = go(below, yyr1[-act]);
         }
     }
 
@@ -140,36 +142,27 @@ int runCheck(KsCItfParser& parser, KsCItfScanner& scanner) {
         if (state == YYFINAL)
             return 0;
 
-        int rule = 0;
-        int n = yypact[state];
-        if (yypact_value_is_default(n)) {
-            rule = yydefact[state];
-        } else {
-            if (lookahead == ITF_ITFCHECKEMPTY) {
-                lookahead = scanner.lex();
-                if (lookahead <= ITF_YYEOF) {
-                    lookahead = ITF_YYEOF;
-                    token = YYSYMBOL_YYEOF;
-                } else if (lookahead == ITF_ITFCHECKerror) {
-                    /* The scanner has said why; no state of the grammar takes the error token. */
-                    return 1;
-                } else {
-                    token = YYTRANSLATE(lookahead);
-                }
-            }
-            n += token;
-            if (n < 0 || YYLAST < n || yycheck[n] != token) {
-                rule = yydefact[state];
-            } else if ((n = yytable[n]) > 0) {
-                state = n;
-                lookahead = ITF_ITFCHECKEMPTY;
-                token = YYSYMBOL_YYEMPTY;
-                ++top;
-                continue;
-            } else if (!yytable_value_is_error(n)) {
-                rule = -n;
+        if (!yypact_value_is_default(yypact[state]) && lookahead == ITF_ITFCHECKEMPTY) {
+            lookahead = scanner.lex();
+            if (lookahead <= ITF_YYEOF) {
+                lookahead = ITF_YYEOF;
+                token = YYSYMBOL_YYEOF;
+            } else if (lookahead == ITF_ITFCHECKerror) {
+                /* The scanner has said why; no state of the grammar takes the error token. */
+                return 1;
+            } else {
+                token = YYTRANSLATE(lookahead);
             }
         }
+        int act = UnitChainEnds::action(state, token);
+        if (act > 0) {
+            state = act;
+            lookahead = ITF_ITFCHECKEMPTY;
+            token = YYSYMBOL_YYEMPTY;
+            ++top;
+            continue;
+        }
+        int rule = -act;
         if (rule == 0) {
             yypcontext_t context = {top, static_cast<yysymbol_kind_t>(token)};
             yyreport_syntax_error(&context, &parser, &scanner);

@@ -69,24 +69,6 @@ TEST_F(KsCItfCheckingParserTest, ADeepParserStackGrowsAndOverflowsWhereTheBuildi
     }
 }
 
-// Gives blocks from the test's controller, but refuses the next one when told to.
-class RefusingMemory : public KsCMemController {
-public:
-    explicit RefusingMemory(KsCMemController& source) : source_(source) {}
-    void* allocMemBlock(std::size_t size) override {
-        if (refuseNext) {
-            refuseNext = false;
-            return nullptr;
-        }
-        return source_.allocMemBlock(size);
-    }
-    void freeMemBlock(void* block) override { source_.freeMemBlock(block); }
-    bool refuseNext = false;
-
-private:
-    KsCMemController& source_;
-};
-
 TEST_F(KsCItfCheckingParserTest, AStackThatCannotGrowIsReportedAsSuch) {
     const std::string text = "int x = " + std::string(400, '(') + "1" + std::string(400, ')') + ";";
     RefusingMemory refusing(memory);

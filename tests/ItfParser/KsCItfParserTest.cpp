@@ -64,24 +64,6 @@ TEST_F(KsCItfParserTest, TheStackHoldsAsManyStatesAsTheRunsDepth) {
                                                  "line 1, column 155: Parser stack overflow"}));
 }
 
-// Gives blocks from the test's controller, but refuses the next one when told to.
-class RefusingMemory : public KsCMemController {
-public:
-    explicit RefusingMemory(KsCMemController& source) : source_(source) {}
-    void* allocMemBlock(std::size_t size) override {
-        if (refuseNext) {
-            refuseNext = false;
-            return nullptr;
-        }
-        return source_.allocMemBlock(size);
-    }
-    void freeMemBlock(void* block) override { source_.freeMemBlock(block); }
-    bool refuseNext = false;
-
-private:
-    KsCMemController& source_;
-};
-
 TEST_F(KsCItfParserTest, StacksThatCannotGrowAreReportedAsSuch) {
     RefusingMemory refusing(memory);
     pKSMemory = &refusing;
