@@ -194,6 +194,7 @@ public:
         if (!out_.empty())
             flush_(out_.view());
         out_.clear();
+        ++flushes_;
     }
 
     // Keys are the printer's own words and need no escapes.
@@ -208,6 +209,44 @@ public:
     }
     void beginObject() { open('{'); }
     void endObject() { close('}'); }
+
+    // Text that a report repeats word for word at one depth, named by up to three objects it
+    // shows (a location's type and scaling, a symbol operand): written by `write` the first time
+    // in a place, then copied. `write` writes members, or one value.
+    template <class Write>
+    void repeated(const void* first, const void* second, const void* third, Write&& write) {
+        if (hasElements_.empty()) [[unlikely]]
+            return write();
+        std::size_t depth = hasElements_.size();
+        // Where the text goes decides how it starts: behind a key, or after a comma or not.
+        int place = afterKey_ ? 2 : hasElements_.back();
+        std::size_t hash = (reinterpret_cast<std::uintptr_t>(first) >> 4) * 31 +
+                           (reinterpret_cast<std::uintptr_t>(second) >> 4) * 7 +
+                           (reinterpret_cast<std::uintptr_t>(third) >> 4) * 17 + depth * 3 + place;
+        Fragment& fragment = fragments_[(hash ^ (hash >> 9)) % kFragments];
+        if (fragment.known && fragment.first == first && fragment.second == second &&
+            fragment.third == third && fragment.depth == depth && fragment.place == place) {
+            char* to = out_.room(fragment.text.size());
+            std::memcpy(to, fragment.text.data(), fragment.text.size());
+            out_.commit(to + fragment.text.size());
+            afterKey_ = false;
+            hasElements_.back() = true;
+            return;
+        }
+        std::size_t start = out_.size();
+        std::size_t flushes = flushes_;
+        write();
+        // What a flush handed on in between is gone from the text: it is not kept then.
+        fragment.known = flushes == flushes_ && hasElements_.size() == depth && !afterKey_;
+        if (!fragment.known)
+            return;
+        fragment.first = first;
+        fragment.second = second;
+        fragment.third = third;
+        fragment.depth = depth;
+        fragment.place = place;
+        fragment.text.assign(out_.view().substr(start));
+    }
     void beginArray() { open('['); }
     void endArray() { close(']'); }
 
@@ -517,6 +556,18 @@ private:
     JsonText out_;
     std::vector<char> hasElements_; // per open container: whether it has an element yet
     bool afterKey_ = false;
+    std::size_t flushes_ = 0;
+    struct Fragment {
+        const void* first = nullptr;
+        const void* second = nullptr;
+        const void* third = nullptr;
+        std::size_t depth = 0;
+        int place = 0;
+        bool known = false;
+        std::string text;
+    };
+    static constexpr std::size_t kFragments = 256;
+    std::array<Fragment, kFragments> fragments_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -874,11 +925,15 @@ void jsonSymbols(JsonWriter& w, const KsCHostSymbolTable& table) {
 
 // "kind" and what names the location come first, then its type and scaling, then the rest.
 void jsonTypeAndScaling(JsonWriter& w, const KS_ExprLocation& location) {
-    if (location.getDataType())
-        jsonTypeName(w.key("type"), location.getDataType());
-    else
-        w.key("type").null();
-    jsonScaling(w.key("scaling"), location.getScaling());
+    const KS_DataType* type = location.getDataType();
+    const KS_Scaling* scaling = location.getScaling();
+    w.repeated(type, scaling, nullptr, [&] {
+        if (type)
+            jsonTypeName(w.key("type"), type);
+        else
+            w.key("type").null();
+        jsonScaling(w.key("scaling"), scaling);
+    });
 }
 
 // An operation's members up to its operands, which the caller writes.
@@ -1088,8 +1143,17 @@ private:
     void location(const KS_ExprLocation* location) {
         if (!location)
             return w_.null();
-        w_.beginObject();
         const KsCHostExprLocation* host = KsCHostExprLocation::of(location);
+        // A symbol operand is the same object wherever the symbol is read with one type.
+        if (host && host->kind() == KsCHostExprLocation::Kind::Symbol)
+            return w_.repeated(host->getSymbol(), host->getDataType(), host->getScaling(), [&] {
+                w_.beginObject();
+                w_.key("kind").string("symbol");
+                w_.key("name").string(symbolName(host->getSymbol()));
+                jsonTypeAndScaling(w_, *host);
+                w_.endObject();
+            });
+        w_.beginObject();
         if (!host) {
             w_.key("kind").string("unknown");
             return w_.endObject();
@@ -1107,9 +1171,7 @@ private:
                 w_.key("value").real(host->floatValue());
             break;
         }
-        case Kind::Symbol:
-            w_.key("kind").string("symbol");
-            w_.key("name").string(symbolName(host->getSymbol()));
+        case Kind::Symbol: // written above
             break;
         case Kind::Text:
             w_.key("kind").string("text");
