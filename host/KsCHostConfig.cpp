@@ -1,10 +1,8 @@
 #include "KsCHostConfig.h"
 
-#include "KsCHostArena.h"
 #include "KsCHostDataTypeServer.h"
+#include "KsCHostJsonDocument.h"
 #include "KsCHostLineText.h"
-
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cerrno>
@@ -17,53 +15,7 @@
 
 namespace {
 
-// The parsed document lives only while a configuration is read, and a large one holds hundreds
-// of thousands of small blocks: they come from an arena that goes with the document, instead of
-// a heap block each, taken and given back one by one.
-class DocumentArena {
-public:
-    DocumentArena() : outer_(current) { current = this; }
-    ~DocumentArena() { current = outer_; }
-    DocumentArena(const DocumentArena&) = delete;
-    DocumentArena& operator=(const DocumentArena&) = delete;
-
-    void* allocate(std::size_t size) { return blocks_.allocate(size, alignof(std::max_align_t)); }
-
-    // The arena of the document being read on this thread, if any.
-    static thread_local DocumentArena* current;
-
-private:
-    DocumentArena* outer_;
-    KsCHostArena blocks_;
-};
-
-thread_local DocumentArena* DocumentArena::current = nullptr;
-
-// Every document value is made and destroyed while its arena stands (parse() below), so what
-// it gives back needs no freeing; outside an arena the heap serves, as for std::allocator.
-template <class T> struct DocumentAllocator {
-    using value_type = T;
-    DocumentAllocator() = default;
-    template <class U> DocumentAllocator(const DocumentAllocator<U>&) {}
-    T* allocate(std::size_t n) {
-        if (DocumentArena* arena = DocumentArena::current)
-            return static_cast<T*>(arena->allocate(n * sizeof(T)));
-        return static_cast<T*>(::operator new(n * sizeof(T)));
-    }
-    void deallocate(T* block, std::size_t) {
-        if (!DocumentArena::current)
-            ::operator delete(block);
-    }
-    template <class U> bool operator==(const DocumentAllocator<U>&) const { return true; }
-};
-
-using json = nlohmann::basic_json<std::map, std::vector, std::string, bool, std::int64_t,
-                                  std::uint64_t, double, DocumentAllocator>;
-
-// A string of the document, read where it stands.
-std::string_view textOf(const json& value) {
-    return value.get_ref<const std::string&>();
-}
+using Value = KsCHostJsonDocument::Value;
 
 // Deeper trees are refused rather than walked: the dictionary's paths stay readable.
 constexpr int kMaxDepth = 64;
@@ -71,18 +23,6 @@ const std::string kRootPath = "/";
 
 std::string inQuotes(std::string_view text) {
     return "\"" + std::string(text) + "\"";
-}
-
-// A refused value as a message names it: a number as written, anything else by its kind, so that
-// a large array or object does not end up in the message.
-std::string shown(const json& value) {
-    if (value.is_number())
-        return value.dump();
-    if (value.is_null())
-        return "null";
-    if (value.is_array() || value.is_object())
-        return std::string("an ") + value.type_name();
-    return std::string("a ") + value.type_name();
 }
 
 std::string indexed(const std::string& list, std::size_t index) {
@@ -93,115 +33,17 @@ bool isVariable(const KsCHostConfig& config, int index) {
     return index >= 0 && config.ddObjects[index].kind == KsCHostDDObject::Kind::Variable;
 }
 
-// Builds the document from the parser's events and notes the first key that an object holds
-// twice, with the keys that lead to the object; the parsed document keeps only one of them and
-// could not say so any more. The library's callback parser could note it too, but it searches
-// the enclosing array after every object it closes, which is quadratic in long arrays.
-class DocumentBuilder : public nlohmann::json_sax<json> {
-public:
-    explicit DocumentBuilder(json& document) : document_(document) {}
-
-    bool null() override { return add(nullptr); }
-    bool boolean(bool value) override { return add(value); }
-    bool number_integer(number_integer_t value) override { return add(value); }
-    bool number_unsigned(number_unsigned_t value) override { return add(value); }
-    bool number_float(number_float_t value, const string_t&) override { return add(value); }
-    bool string(string_t& value) override { return add(value); }
-    bool binary(binary_t& value) override { return add(value); }
-    bool start_object(std::size_t) override { return open(json::object()); }
-    bool key(string_t& key) override {
-        Level& level = levels_.back();
-        auto [member, added] = level.node->get_ref<json::object_t&>().try_emplace(key);
-        if (!added && duplicate_.empty())
-            duplicate_ = where() + "the key " + inQuotes(key) + " appears twice";
-        level.key = &member->first;
-        level.value = &member->second;
-        return true;
-    }
-    bool end_object() override { return close(); }
-    bool start_array(std::size_t) override { return open(json::array()); }
-    bool end_array() override { return close(); }
-    bool parse_error(std::size_t position, const std::string&,
-                     const nlohmann::detail::exception& error) override {
-        errorPosition_ = position;
-        errorText_ = error.what();
-        return false;
-    }
-
-    const std::string& duplicate() const { return duplicate_; }
-    // Where the text stopped being JSON ("line 2, column 7") and why, without the library's
-    // prefixes; the library's own text carries no line for every error (a number overflow).
-    // The position counts the characters read, the end of the text as one: the last of them is
-    // the one that did not fit, and its line and column are shown.
-    std::string syntaxError(std::string_view text) const {
-        std::size_t last = std::min(errorPosition_, text.size() + 1);
-        last = last > 0 ? last - 1 : 0;
-        std::size_t line = 1, lineStart = 0;
-        for (std::size_t i = 0; i < last; ++i)
-            if (text[i] == '\n') {
-                ++line;
-                lineStart = i + 1;
-            }
-        std::string why = errorText_;
-        if (std::size_t tag = why.find("] "); tag != std::string::npos)
-            why.erase(0, tag + 2);
-        if (why.rfind("parse error", 0) == 0)
-            if (std::size_t colon = why.find(": "); colon != std::string::npos)
-                why.erase(0, colon + 2);
-        return "line " + std::to_string(line) + ", column " + std::to_string(last - lineStart + 1) +
-               ": not a valid JSON document: " + why;
-    }
-
-private:
-    // An open object or array; for an object its latest key and that key's member, whose value
-    // comes next.
-    struct Level {
-        json* node;
-        const std::string* key = nullptr;
-        json* value = nullptr;
-    };
-
-    // The value's place: the document, the end of the open array or the open object's member.
-    json* place(json value) {
-        if (levels_.empty()) {
-            document_ = std::move(value);
-            return &document_;
-        }
-        Level& level = levels_.back();
-        if (level.node->is_array()) {
-            level.node->push_back(std::move(value));
-            return &level.node->back();
-        }
-        *level.value = std::move(value);
-        return level.value;
-    }
-    template <typename Value> bool add(Value&& value) {
-        place(json(std::forward<Value>(value)));
-        return true;
-    }
-    bool open(json container) {
-        levels_.push_back({place(std::move(container))});
-        return true;
-    }
-    bool close() {
-        levels_.pop_back();
-        return true;
-    }
-    // The keys of the enclosing objects, outermost first, up to the object being read.
-    std::string where() const {
-        std::string path;
-        for (std::size_t i = 0; i + 1 < levels_.size(); ++i)
-            if (levels_[i].key)
-                path += (path.empty() ? "" : ".") + *levels_[i].key;
-        return path.empty() ? "" : path + ": ";
-    }
-
-    json& document_;
-    std::vector<Level> levels_;
-    std::string duplicate_;
-    std::size_t errorPosition_ = 0;
-    std::string errorText_;
-};
+// An object's members in the order of their keys: where a section's members are read one by
+// one, the first wrong one in that order is the one reported, and keys of classes keep it.
+std::vector<Value> membersByKey(Value object) {
+    std::vector<Value> members;
+    members.reserve(object.size());
+    for (Value member : object)
+        members.push_back(member);
+    std::sort(members.begin(), members.end(),
+              [](const Value& a, const Value& b) { return a.key() < b.key(); });
+    return members;
+}
 
 struct Reader {
     KsCHostConfig& config;
@@ -214,82 +56,87 @@ struct Reader {
     }
 
     // An optional string member; false (with the message) when it is there but no string.
-    bool optionalString(const json& node, const char* key, const std::string& where,
-                        std::string& out) {
-        auto found = node.find(key);
-        if (found == node.end())
+    bool optionalString(Value node, const char* key, const std::string& where, std::string& out) {
+        Value found = node.find(key);
+        if (!found)
             return true;
-        if (!found->is_string())
+        if (!found.isString())
             return fail(where, inQuotes(key) + " must be a string");
-        out = textOf(*found);
+        out = found.text();
         return true;
     }
 
-    bool requiredString(const json& node, const char* key, const std::string& where,
-                        std::string& out) {
-        auto found = node.find(key);
-        if (found == node.end() || !found->is_string() || textOf(*found).empty())
+    bool requiredString(Value node, const char* key, const std::string& where, std::string& out) {
+        Value found = node.find(key);
+        if (!found || !found.isString() || found.text().empty())
             return fail(where, "needs a non-empty string " + inQuotes(key));
-        out = textOf(*found);
+        out = found.text();
         return true;
     }
 
-    bool optionalBool(const json& node, const char* key, const std::string& where, bool& out) {
-        auto found = node.find(key);
-        if (found == node.end())
+    bool optionalBool(Value node, const char* key, const std::string& where, bool& out) {
+        Value found = node.find(key);
+        if (!found)
             return true;
-        if (!found->is_boolean())
+        if (!found.isBoolean())
             return fail(where, inQuotes(key) + " must be true or false");
-        out = found->get<bool>();
+        out = found.boolean();
         return true;
     }
 
     // An integer from `low` to `high`; a number written with a fraction or an exponent is no
     // integer, and what does not fit is refused rather than cut to the target's width.
-    bool integer(const json& value, const char* key, const std::string& where, long long low,
+    bool integer(Value value, const char* key, const std::string& where, long long low,
                  long long high, int& out) {
         bool fits = false;
-        if (value.is_number_unsigned())
-            fits = value.get<unsigned long long>() <= static_cast<unsigned long long>(high) &&
-                   (low <= 0 ||
-                    value.get<unsigned long long>() >= static_cast<unsigned long long>(low));
-        else if (value.is_number_integer())
-            fits = value.get<long long>() >= low && value.get<long long>() <= high;
+        long long number = 0;
+        if (value.isUnsigned()) {
+            std::uint64_t u = value.unsignedInteger();
+            fits = u <= static_cast<unsigned long long>(high) &&
+                   (low <= 0 || u >= static_cast<unsigned long long>(low));
+            number = static_cast<long long>(u);
+        } else if (value.isInteger()) {
+            number = value.integer();
+            fits = number >= low && number <= high;
+        }
         if (!fits)
             return fail(where, inQuotes(key) + " must be an integer from " + std::to_string(low) +
-                                   " to " + std::to_string(high) + ", not " + shown(value));
-        out = static_cast<int>(value.get<long long>());
+                                   " to " + std::to_string(high) + ", not " + value.shown());
+        out = static_cast<int>(number);
         return true;
     }
 
     // An optional positive integer member; 0 when absent.
-    bool optionalCount(const json& node, const char* key, const std::string& where, int& out) {
-        auto found = node.find(key);
-        if (found == node.end())
+    bool optionalCount(Value node, const char* key, const std::string& where, int& out) {
+        Value found = node.find(key);
+        if (!found)
             return true;
-        return integer(*found, key, where, 1, 1 << 24, out);
+        return integer(found, key, where, 1, 1 << 24, out);
     }
 
     // Every key of `node` must be one of `known`: a misspelt key would otherwise be passed over
-    // and its value silently not apply.
-    bool knownKeys(const json& node, const std::string& where,
+    // and its value silently not apply. Of several, the first in key order is named.
+    bool knownKeys(Value node, const std::string& where,
                    std::initializer_list<std::string_view> known) {
-        // The object's members as they stand: items() makes a text per member for arrays' sake.
-        for (const auto& [key, value] : node.get_ref<const json::object_t&>()) {
-            bool found = false;
-            for (std::string_view name : known)
-                found = found || key == name;
-            if (found)
+        std::string_view unknown;
+        bool any = false;
+        for (Value member : node) {
+            std::string_view key = member.key();
+            if (std::find(known.begin(), known.end(), key) != known.end())
                 continue;
-            std::string list;
-            for (std::string_view name : known)
-                list += (list.empty() ? "" : ", ") + std::string(name);
-            return fail(where, "unknown key " + inQuotes(key) + " (known: " + list + ")");
+            if (!any || key < unknown)
+                unknown = key;
+            any = true;
         }
-        return true;
+        if (!any)
+            return true;
+        std::string list;
+        for (std::string_view name : known)
+            list += (list.empty() ? "" : ", ") + std::string(name);
+        return fail(where, "unknown key " + inQuotes(unknown) + " (known: " + list + ")");
     }
 
-    bool module(const json& node, const char* key, const std::string& where, std::string& out,
+    bool module(Value node, const char* key, const std::string& where, std::string& out,
                 bool required) {
         if (!(required ? requiredString(node, key, where, out)
                        : optionalString(node, key, where, out)))
@@ -299,19 +146,15 @@ struct Reader {
         return true;
     }
 
-    // An array member, absent meaning empty; `out` is null when absent.
-    bool optionalArray(const json& document, const char* key, const json*& out) {
-        out = nullptr;
-        auto found = document.find(key);
-        if (found == document.end())
-            return true;
-        if (!found->is_array())
+    // An array member, absent meaning empty; `out` is false when absent.
+    bool optionalArray(Value document, const char* key, Value& out) {
+        out = document.find(key);
+        if (out && !out.isArray())
             return fail(key, "must be an array");
-        out = &*found;
         return true;
     }
 
-    bool readVariable(const json& node, KsCHostDDObject& object, bool outermost) {
+    bool readVariable(Value node, KsCHostDDObject& object, bool outermost) {
         const std::string& where = object.path;
         if (!requiredString(node, "type", where, object.type))
             return false;
@@ -328,24 +171,24 @@ struct Reader {
         if (object.width > 0 && object.rows > 0)
             return fail(where, "a variable is a vector (\"width\") or a matrix (\"rows\", "
                                "\"columns\"), not both");
-        auto children = node.find("children");
-        bool structured = children != node.end() && children->is_array() && !children->empty();
+        Value children = node.find("children");
+        bool structured = children && children.isArray() && !children.empty();
         if (structured && (object.width > 0 || object.rows > 0))
             return fail(where, "a variable with components cannot be a vector or matrix");
         return true;
     }
 
-    bool readObject(const json& node, int parent, int depth) {
+    bool readObject(Value node, int parent, int depth) {
         const std::string& parentPath = config.ddObjects[parent].path;
         const std::string& where = parentPath.empty() ? kRootPath : parentPath;
         if (depth > kMaxDepth)
             return fail(where, "data dictionary nested deeper than 64 levels");
-        if (!node.is_object())
+        if (!node.isObject())
             return fail(where, "a data dictionary object must be a JSON object");
-        auto name = node.find("name");
-        if (name == node.end() || !name->is_string() || textOf(*name).empty())
+        Value name = node.find("name");
+        if (!name || !name.isString() || name.text().empty())
             return fail(where, "every data dictionary object needs a non-empty \"name\"");
-        std::string_view text = textOf(*name);
+        std::string_view text = name.text();
         if (text.find('/') != std::string::npos)
             return fail(where, "the name " + inQuotes(text) + " contains \"/\"");
         KsCHostDDObject object;
@@ -353,8 +196,8 @@ struct Reader {
         object.parent = parent;
         object.path = parentPath + "/";
         object.path += text;
-        if (auto kind = node.find("kind"); kind != node.end()) {
-            std::string_view k = kind->is_string() ? textOf(*kind) : "";
+        if (Value kind = node.find("kind")) {
+            std::string_view k = kind.isString() ? kind.text() : "";
             if (k == "object")
                 object.kind = KsCHostDDObject::Kind::Object;
             else if (k == "typedefGroup")
@@ -388,18 +231,18 @@ struct Reader {
         if (!known)
             return false;
         if (object.kind == KsCHostDDObject::Kind::Typedef) {
-            auto base = node.find("baseType");
-            if (base == node.end())
+            Value base = node.find("baseType");
+            if (!base)
                 return fail(object.path, "a typedef needs an integer \"baseType\"");
-            if (!integer(*base, "baseType", object.path, std::numeric_limits<int>::min(),
+            if (!integer(base, "baseType", object.path, std::numeric_limits<int>::min(),
                          std::numeric_limits<int>::max(), object.baseType))
                 return false;
             // An empty "type" is no representation either: taking it for an absent one would
             // leave the typedef unknown to the host without a word.
-            if (auto type = node.find("type"); type != node.end()) {
-                if (!type->is_string())
+            if (Value type = node.find("type")) {
+                if (!type.isString())
                     return fail(object.path, "\"type\" must be a string");
-                object.type = textOf(*type);
+                object.type = type.text();
                 if (!KsCHostDataTypeServer::isRepresentation(object.type))
                     return fail(object.path, "unknown \"type\" " + inQuotes(object.type) +
                                                  " (int8, uint8, int16, uint16, int32, uint32, "
@@ -415,10 +258,10 @@ struct Reader {
         if (!siblings.empty())
             config.ddObjects[siblings.back()].nextSibling = index;
         siblings.push_back(index);
-        if (auto children = node.find("children"); children != node.end()) {
-            if (!children->is_array())
+        if (Value children = node.find("children")) {
+            if (!children.isArray())
                 return fail(config.ddObjects[index].path, "\"children\" must be an array");
-            for (const json& child : *children)
+            for (Value child : children)
                 if (!readObject(child, index, depth + 1))
                     return false;
         }
@@ -426,37 +269,40 @@ struct Reader {
     }
 
     // Numbers, or arrays of as many numbers for a per-element vector scaling.
-    bool readScalingValues(const json& node, const char* key, const std::string& where,
+    bool readScalingValues(Value node, const char* key, const std::string& where,
                            std::vector<double>& out, bool& perElement) {
-        auto found = node.find(key);
-        if (found == node.end())
+        Value found = node.find(key);
+        if (!found)
             return fail(where, "needs " + inQuotes(key));
-        if (found->is_number()) {
-            out = {found->get<double>()};
+        if (found.isNumber()) {
+            out = {found.number()};
             perElement = false;
             return true;
         }
-        if (!found->is_array() || found->empty())
+        if (!found.isArray() || found.empty())
             return fail(where, inQuotes(key) + " must be a number or a non-empty array of numbers");
-        for (const json& value : *found) {
-            if (!value.is_number())
+        out.reserve(found.size());
+        for (Value value : found) {
+            if (!value.isNumber())
                 return fail(where, inQuotes(key) + " must be a number or a non-empty array of "
                                                    "numbers");
-            out.push_back(value.get<double>());
+            out.push_back(value.number());
         }
         perElement = true;
         return true;
     }
 
-    bool readScalings(const json& document) {
-        const json* list;
+    bool readScalings(Value document) {
+        Value list;
         if (!optionalArray(document, "scalings", list))
             return false;
+        if (!list)
+            return true;
         std::unordered_set<std::string> keys;
-        for (std::size_t i = 0; list && i < list->size(); ++i) {
-            const json& node = (*list)[i];
-            std::string where = indexed("scalings", i);
-            if (!node.is_object())
+        std::size_t i = 0;
+        for (Value node : list) {
+            std::string where = indexed("scalings", i++);
+            if (!node.isObject())
                 return fail(where, "a scaling must be a JSON object");
             if (!knownKeys(node, where, {"key", "lsb", "offset"}))
                 return false;
@@ -480,15 +326,17 @@ struct Reader {
         return true;
     }
 
-    bool readClasses(const json& document, const char* key, std::vector<KsCHostClassConfig>& out) {
-        const json* list;
+    bool readClasses(Value document, const char* key, std::vector<KsCHostClassConfig>& out) {
+        Value list;
         if (!optionalArray(document, key, list))
             return false;
+        if (!list)
+            return true;
         std::unordered_set<std::string> names;
-        for (std::size_t i = 0; list && i < list->size(); ++i) {
-            const json& node = (*list)[i];
-            std::string where = indexed(key, i);
-            if (!node.is_object())
+        std::size_t i = 0;
+        for (Value node : list) {
+            std::string where = indexed(key, i++);
+            if (!node.isObject())
                 return fail(where, "a class must be a JSON object");
             if (!knownKeys(node, where, {"name", "scope", "static", "macro", "file"}))
                 return false;
@@ -519,10 +367,9 @@ struct Reader {
         return true;
     }
 
-    bool readDefaults(const json& document) {
-        auto found = document.find("defaultVariableClasses");
-        if (found != document.end()) {
-            if (!found->is_object())
+    bool readDefaults(Value document) {
+        if (Value found = document.find("defaultVariableClasses")) {
+            if (!found.isObject())
                 return fail("defaultVariableClasses", "must be a JSON object");
             KsCHostDefaultClasses& d = config.defaultVariableClasses;
             const std::pair<const char*, std::string*> slots[] = {
@@ -532,49 +379,53 @@ struct Reader {
                 {"localInit", &d.localInit},
                 {"inputParameter", &d.inputParameter},
                 {"outputParameter", &d.outputParameter}};
-            for (const auto& [key, value] : found->items()) {
+            for (Value value : membersByKey(found)) {
+                std::string_view key = value.key();
                 std::string* slot = nullptr;
                 for (const auto& [name, target] : slots)
                     if (key == name)
                         slot = target;
-                std::string where = "defaultVariableClasses." + key;
+                std::string where = "defaultVariableClasses." + std::string(key);
                 if (!slot)
                     return fail(where, "unknown default (global, globalInit, local, localInit, "
                                        "inputParameter, outputParameter)");
-                if (!value.is_string() || textOf(value).empty())
+                if (!value.isString() || value.text().empty())
                     return fail(where, "must name a variable class");
-                *slot = textOf(value);
+                *slot = value.text();
             }
         }
         return optionalString(document, "defaultFunctionClass", "defaultFunctionClass",
                               config.defaultFunctionClass);
     }
 
-    bool readKeys(const json& document, const char* key,
+    bool readKeys(Value document, const char* key,
                   std::vector<std::pair<std::string, std::string>>& out) {
-        auto found = document.find(key);
-        if (found == document.end())
+        Value found = document.find(key);
+        if (!found)
             return true;
-        if (!found->is_object())
+        if (!found.isObject())
             return fail(key, "must be a JSON object of default-class keys and class names");
-        for (const auto& [name, value] : found->items()) {
-            if (!value.is_string() || textOf(value).empty())
-                return fail(std::string(key) + "." + name, "must name a class");
-            out.emplace_back(name, textOf(value));
+        out.reserve(found.size());
+        for (Value value : membersByKey(found)) {
+            if (!value.isString() || value.text().empty())
+                return fail(std::string(key) + "." + std::string(value.key()), "must name a class");
+            out.emplace_back(value.key(), value.text());
         }
         return true;
     }
 
-    bool readModelSymbols(const json& document, const char* key, bool functions,
+    bool readModelSymbols(Value document, const char* key, bool functions,
                           std::vector<KsCHostModelSymbolConfig>& out) {
-        const json* list;
+        Value list;
         if (!optionalArray(document, key, list))
             return false;
+        if (!list)
+            return true;
         std::unordered_set<std::string> names;
-        for (std::size_t i = 0; list && i < list->size(); ++i) {
-            const json& node = (*list)[i];
-            std::string where = indexed(key, i);
-            if (!node.is_object())
+        std::size_t i = 0;
+        for (Value node : list) {
+            std::string where = indexed(key, i++);
+            if (!node.isObject())
                 return fail(where, "must be a JSON object");
             // "parameters" of a model symbol is refused below with its own reason.
             if (!knownKeys(node, where, {"name", "type", "module", "class", "parameters"}))
@@ -589,16 +440,15 @@ struct Reader {
                 return fail(where, "the name " + inQuotes(s.name) + " is no C identifier");
             if (!names.insert(s.name).second)
                 return fail(where, "a second entry of the name " + inQuotes(s.name));
-            auto parameters = node.find("parameters");
-            if (parameters != node.end()) {
+            if (Value parameters = node.find("parameters")) {
                 if (!functions)
                     return fail(where, "a model symbol has no \"parameters\"");
-                if (!parameters->is_array())
+                if (!parameters.isArray())
                     return fail(where, "\"parameters\" must be an array");
-                for (std::size_t p = 0; p < parameters->size(); ++p) {
-                    const json& parameter = (*parameters)[p];
-                    std::string at = indexed(where + ".parameters", p);
-                    if (!parameter.is_object())
+                std::size_t p = 0;
+                for (Value parameter : parameters) {
+                    std::string at = indexed(where + ".parameters", p++);
+                    if (!parameter.isObject())
                         return fail(at, "a parameter must be a JSON object");
                     if (!knownKeys(parameter, at, {"name", "type"}))
                         return false;
@@ -781,31 +631,36 @@ int KsCHostConfig::findPath(std::string_view path) const {
 }
 
 bool KsCHostConfig::parse(std::string_view text, KsCHostConfig& config, std::string& error) {
+    return parse(text, config, error, KsCHostJsonDocument::Reader::Fast);
+}
+
+bool KsCHostConfig::parse(std::string_view text, KsCHostConfig& config, std::string& error,
+                          KsCHostJsonDocument::Reader jsonReader) {
     if (text.find_first_not_of(" \t\r\n") == std::string_view::npos)
         return error = "host configuration: the document is empty: a configuration is a JSON "
                        "object, {} at least",
                false;
-    DocumentArena arena; // before the document, which goes first
-    json document;
-    DocumentBuilder builder(document);
-    if (!json::sax_parse(text, &builder))
-        return error = lineText("host configuration: " + builder.syntaxError(text)), false;
-    if (!document.is_object())
+    KsCHostJsonDocument document;
+    std::string why;
+    if (!KsCHostJsonDocument::read(text, document, why, jsonReader))
+        return error = lineText("host configuration: " + why), false;
+    Value root = document.root();
+    if (!root.isObject())
         return error = "host configuration: the document must be a JSON object", false;
-    if (!builder.duplicate().empty())
-        return error = lineText("host configuration: " + builder.duplicate()), false;
+    if (!document.duplicate().empty())
+        return error = lineText("host configuration: " + document.duplicate()), false;
     config = KsCHostConfig{};
     config.ddObjects.push_back(KsCHostDDObject{});
     Reader reader{config, error};
-    if (!reader.knownKeys(document, "the document",
+    if (!reader.knownKeys(root, "the document",
                           {"dataDictionary", "scalings", "variableClasses", "functionClasses",
                            "defaultVariableClasses", "defaultFunctionClass", "variableClassKeys",
                            "functionClassKeys", "modelFunctions", "modelSymbols"}))
         return false;
-    if (auto dd = document.find("dataDictionary"); dd != document.end()) {
-        if (!dd->is_array())
+    if (Value dd = root.find("dataDictionary")) {
+        if (!dd.isArray())
             return reader.fail("/", "\"dataDictionary\" must be an array of objects");
-        for (const json& object : *dd)
+        for (Value object : dd)
             if (!reader.readObject(object, 0, 1))
                 return false;
     }
@@ -820,14 +675,14 @@ bool KsCHostConfig::parse(std::string_view text, KsCHostConfig& config, std::str
              config.ddObjects[first].kind == KsCHostDDObject::Kind::Variable))
             return reader.fail(object.path, "a second data dictionary object of this path");
     }
-    return reader.readScalings(document) &&
-           reader.readClasses(document, "variableClasses", config.variableClasses) &&
-           reader.readClasses(document, "functionClasses", config.functionClasses) &&
-           reader.readDefaults(document) &&
-           reader.readKeys(document, "variableClassKeys", config.variableClassKeys) &&
-           reader.readKeys(document, "functionClassKeys", config.functionClassKeys) &&
-           reader.readModelSymbols(document, "modelFunctions", true, config.modelFunctions) &&
-           reader.readModelSymbols(document, "modelSymbols", false, config.modelSymbols) &&
+    return reader.readScalings(root) &&
+           reader.readClasses(root, "variableClasses", config.variableClasses) &&
+           reader.readClasses(root, "functionClasses", config.functionClasses) &&
+           reader.readDefaults(root) &&
+           reader.readKeys(root, "variableClassKeys", config.variableClassKeys) &&
+           reader.readKeys(root, "functionClassKeys", config.functionClassKeys) &&
+           reader.readModelSymbols(root, "modelFunctions", true, config.modelFunctions) &&
+           reader.readModelSymbols(root, "modelSymbols", false, config.modelSymbols) &&
            reader.checkReferences();
 }
 

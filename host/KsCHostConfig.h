@@ -5,6 +5,7 @@
 
 #include "ItfHostInterface/KS_SymbolClasses.h"
 #include "ItfHostInterface/KsHostApi.h"
+#include "KsCHostJsonDocument.h"
 
 #include <string>
 #include <string_view>
@@ -95,6 +96,9 @@ public:
     // column, a section and index, a key path or a dictionary path) and what. Whatever the
     // document holds, control characters of it reach the line escaped.
     static bool parse(std::string_view json, KsCHostConfig& config, std::string& error);
+    // The same with the text read by the given reader; both give the same result for every text.
+    static bool parse(std::string_view json, KsCHostConfig& config, std::string& error,
+                      KsCHostJsonDocument::Reader reader);
     // The same for a file, the line beginning with the file's name; a file that cannot be read
     // is refused with the system's reason.
     static bool load(const std::string& fileName, KsCHostConfig& config, std::string& error);

@@ -1,0 +1,266 @@
+#include "KsCHostJsonDocument.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+// Builds the document from the events of either reader, in document order, and notes the first
+// key that an object holds twice, with the keys that lead to the object.
+class KsCHostJsonBuilder {
+public:
+    explicit KsCHostJsonBuilder(KsCHostJsonDocument& document) : document_(document) {
+        document_.nodes_.clear();
+        document_.strings_.clear();
+        document_.duplicate_.clear();
+        document_.readFast_ = false;
+    }
+
+    // Strings never grow when read, so the text's size holds all of them.
+    void reserve(std::size_t textSize) {
+        document_.strings_.reserve(textSize);
+        document_.nodes_.reserve(textSize / 16);
+    }
+
+    void null() { add(Type::Null); }
+    void boolean(bool value) { add(Type::Boolean).boolean = value; }
+    void integer(std::int64_t value) {
+        if (value >= 0)
+            unsignedInteger(static_cast<std::uint64_t>(value));
+        else
+            add(Type::Integer).integer = value;
+    }
+    void unsignedInteger(std::uint64_t value) { add(Type::Unsigned).unsignedInteger = value; }
+    void number(double value) { add(Type::Float).number = value; }
+    void string(std::string_view text) {
+        std::uint32_t offset = store(text);
+        Node& node = add(Type::String);
+        node.textOffset = offset;
+        node.count = static_cast<std::uint32_t>(text.size());
+    }
+    void key(std::string_view text) {
+        Level& level = levels_.back();
+        level.keyOffset = store(text);
+        level.keyLength = static_cast<std::uint32_t>(text.size());
+        keys_.push_back({level.keyOffset, level.keyLength, keysSeen_++});
+    }
+    void startObject() { open(Type::Object); }
+    void startArray() { open(Type::Array); }
+    void end() {
+        Level& level = levels_.back();
+        document_.nodes_[level.node].end = static_cast<std::uint32_t>(document_.nodes_.size());
+        if (document_.nodes_[level.node].type == Type::Object) {
+            noteDuplicate(level.keys);
+            keys_.resize(level.keys);
+        }
+        levels_.pop_back();
+    }
+
+private:
+    using Type = KsCHostJsonDocument::Type;
+    using Node = KsCHostJsonDocument::Node;
+
+    // An open object or array; for an object its latest key, under which the next value goes.
+    struct Level {
+        std::uint32_t node;
+        std::uint32_t keys; // where the object's keys begin in keys_
+        std::uint32_t keyOffset = 0;
+        std::uint32_t keyLength = 0;
+    };
+    struct Key {
+        std::uint32_t offset;
+        std::uint32_t length;
+        std::uint64_t seen; // the keys before it in the document
+    };
+
+    std::uint32_t store(std::string_view text) {
+        auto offset = static_cast<std::uint32_t>(document_.strings_.size());
+        document_.strings_.append(text);
+        return offset;
+    }
+    Node& add(Type type) {
+        Node& node = document_.nodes_.emplace_back();
+        node.type = type;
+        if (!levels_.empty()) {
+            Level& level = levels_.back();
+            Node& parent = document_.nodes_[level.node];
+            ++parent.count;
+            if (parent.type == Type::Object) {
+                node.keyOffset = level.keyOffset;
+                node.keyLength = level.keyLength;
+            }
+        }
+        return node;
+    }
+    void open(Type type) {
+        add(type);
+        levels_.push_back({static_cast<std::uint32_t>(document_.nodes_.size() - 1),
+                           static_cast<std::uint32_t>(keys_.size())});
+    }
+    std::string_view text(const Key& key) const {
+        return std::string_view(document_.strings_).substr(key.offset, key.length);
+    }
+
+    // The object whose keys begin at `first` closes: a key it holds twice is noted when its
+    // second appearance comes before that of the one noted so far. Objects hold a few keys;
+    // a large one is sorted instead of compared pair by pair.
+    void noteDuplicate(std::size_t first) {
+        std::size_t count = keys_.size() - first;
+        const Key* second = nullptr;
+        std::vector<Key> sorted;
+        if (count <= 16) {
+            for (std::size_t j = first + 1; j < keys_.size() && !second; ++j)
+                for (std::size_t i = first; i < j && !second; ++i)
+                    if (text(keys_[i]) == text(keys_[j]))
+                        second = &keys_[j];
+        } else {
+            sorted.assign(keys_.begin() + static_cast<std::ptrdiff_t>(first), keys_.end());
+            std::sort(sorted.begin(), sorted.end(), [this](const Key& a, const Key& b) {
+                int order = text(a).compare(text(b));
+                return order < 0 || (order == 0 && a.seen < b.seen);
+            });
+            // The second of each run of equal keys.
+            for (std::size_t i = 1; i < sorted.size(); ++i)
+                if (text(sorted[i]) == text(sorted[i - 1]) &&
+                    (i < 2 || text(sorted[i]) != text(sorted[i - 2])) &&
+                    (!second || sorted[i].seen < second->seen))
+                    second = &sorted[i];
+        }
+        if (!second || second->seen >= duplicateSeen_)
+            return;
+        duplicateSeen_ = second->seen;
+        std::string path;
+        for (std::size_t i = 0; i + 1 < levels_.size(); ++i)
+            if (document_.nodes_[levels_[i].node].type == Type::Object) {
+                if (!path.empty())
+                    path += '.';
+                path += std::string_view(document_.strings_)
+                            .substr(levels_[i].keyOffset, levels_[i].keyLength);
+            }
+        document_.duplicate_ = (path.empty() ? "" : path + ": ") + "the key \"";
+        document_.duplicate_ += text(*second);
+        document_.duplicate_ += "\" appears twice";
+    }
+
+    KsCHostJsonDocument& document_;
+    std::vector<Level> levels_;
+    std::vector<Key> keys_;
+    std::uint64_t keysSeen_ = 0;
+    std::uint64_t duplicateSeen_ = std::numeric_limits<std::uint64_t>::max();
+};
+
+namespace {
+
+// The reference reader's events, and where and why it stopped when the text is no JSON.
+class ReferenceEvents : public nlohmann::json_sax<nlohmann::json> {
+public:
+    explicit ReferenceEvents(KsCHostJsonBuilder& builder) : builder_(builder) {}
+
+    bool null() override { return builder_.null(), true; }
+    bool boolean(bool value) override { return builder_.boolean(value), true; }
+    bool number_integer(number_integer_t value) override { return builder_.integer(value), true; }
+    bool number_unsigned(number_unsigned_t value) override {
+        return builder_.unsignedInteger(value), true;
+    }
+    bool number_float(number_float_t value, const string_t&) override {
+        return builder_.number(value), true;
+    }
+    bool string(string_t& value) override { return builder_.string(value), true; }
+    // JSON text holds no binary values.
+    bool binary(binary_t&) override { return builder_.null(), true; }
+    bool start_object(std::size_t) override { return builder_.startObject(), true; }
+    bool key(string_t& key) override { return builder_.key(key), true; }
+    bool end_object() override { return builder_.end(), true; }
+    bool start_array(std::size_t) override { return builder_.startArray(), true; }
+    bool end_array() override { return builder_.end(), true; }
+    bool parse_error(std::size_t position, const std::string&,
+                     const nlohmann::detail::exception& error) override {
+        errorPosition_ = position;
+        errorText_ = error.what();
+        return false;
+    }
+
+    // Where the text stopped being JSON ("line 2, column 7") and why, without the library's
+    // prefixes; the library's own text carries no line for every error (a number overflow).
+    // The position counts the characters read, the end of the text as one: the last of them is
+    // the one that did not fit, and its line and column are shown.
+    std::string syntaxError(std::string_view text) const {
+        std::size_t last = std::min(errorPosition_, text.size() + 1);
+        last = last > 0 ? last - 1 : 0;
+        std::size_t line = 1, lineStart = 0;
+        for (std::size_t i = 0; i < last; ++i)
+            if (text[i] == '\n') {
+                ++line;
+                lineStart = i + 1;
+            }
+        std::string why = errorText_;
+        if (std::size_t tag = why.find("] "); tag != std::string::npos)
+            why.erase(0, tag + 2);
+        if (why.rfind("parse error", 0) == 0)
+            if (std::size_t colon = why.find(": "); colon != std::string::npos)
+                why.erase(0, colon + 2);
+        return "line " + std::to_string(line) + ", column " + std::to_string(last - lineStart + 1) +
+               ": not a valid JSON document: " + why;
+    }
+
+private:
+    KsCHostJsonBuilder& builder_;
+    std::size_t errorPosition_ = 0;
+    std::string errorText_;
+};
+
+} // namespace
+
+bool KsCHostJsonDocument::read(std::string_view text, KsCHostJsonDocument& document,
+                               std::string& error, Reader) {
+    // Offsets of the document are 32 bits wide.
+    if (text.size() >= std::numeric_limits<std::uint32_t>::max())
+        return error = "the document is larger than 4 GiB", false;
+    KsCHostJsonBuilder builder(document);
+    builder.reserve(text.size());
+    ReferenceEvents events(builder);
+    if (!nlohmann::json::sax_parse(text, &events))
+        return error = events.syntaxError(text), false;
+    return true;
+}
+
+double KsCHostJsonDocument::Value::number() const {
+    switch (type()) {
+    case Type::Integer:
+        return static_cast<double>(node().integer);
+    case Type::Unsigned:
+        return static_cast<double>(node().unsignedInteger);
+    default:
+        return node().number;
+    }
+}
+
+KsCHostJsonDocument::Value KsCHostJsonDocument::Value::find(std::string_view key) const {
+    for (Value member : *this)
+        if (member.key() == key)
+            return member;
+    return Value();
+}
+
+std::string KsCHostJsonDocument::Value::shown() const {
+    switch (type()) {
+    case Type::Integer:
+        return nlohmann::json(node().integer).dump();
+    case Type::Unsigned:
+        return nlohmann::json(node().unsignedInteger).dump();
+    case Type::Float:
+        return nlohmann::json(node().number).dump();
+    case Type::Null:
+        return "null";
+    case Type::Boolean:
+        return "a boolean";
+    case Type::String:
+        return "a string";
+    case Type::Array:
+        return "an array";
+    case Type::Object:
+        return "an object";
+    }
+    return "";
+}
