@@ -1,8 +1,10 @@
 #include "KsCHostJsonDocument.h"
 
 #include <nlohmann/json.hpp>
+#include <simdjson.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -210,13 +212,128 @@ private:
     std::string errorText_;
 };
 
+// Deeper texts go to the reference reader, which holds its levels on the heap; the walk below
+// recurses once per level.
+constexpr std::size_t kFastDepth = 256;
+
+// Texts on which the readers could differ go to the reference reader whole: a leading byte
+// order mark, which the reference reader passes over, and any \u escape of a UTF-16 surrogate,
+// whose pairing rules the reference reader states in its own words. A backslash that is itself
+// escaped may send a text there needlessly, never wrongly.
+bool mayDiffer(std::string_view text) {
+    if (text.starts_with("\xEF\xBB\xBF"))
+        return true;
+    for (std::size_t at = text.find('\\'); at != std::string_view::npos;
+         at = text.find('\\', at + 1))
+        if (at + 3 < text.size() && text[at + 1] == 'u' && (text[at + 2] | 0x20) == 'd') {
+            char digit = static_cast<char>(text[at + 3] | 0x20);
+            if ((digit >= '8' && digit <= '9') || (digit >= 'a' && digit <= 'f'))
+                return true;
+        }
+    return false;
+}
+
+// Whether a string holds a byte below 0x20. The reference reader refuses such a byte unescaped;
+// the fast reader does as well, but a string that holds one, escaped or not, is left to the
+// reference reader rather than taken on that word.
+bool hasControl(std::string_view text) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        if ((word - kOnes * 0x20) & ~word & kHighs)
+            return true;
+    }
+    for (; i < text.size(); ++i)
+        if (static_cast<unsigned char>(text[i]) < 0x20)
+            return true;
+    return false;
+}
+
+// Feeds the builder from the SIMD parser's document; false for anything left to the reference
+// reader. A negative zero is one: the reference reader reads "-0" as the integer 0 and "-0.0"
+// as the double, and the fast one need not tell them apart the same way.
+bool walk(simdjson::dom::element element, KsCHostJsonBuilder& builder) {
+    using Kind = simdjson::dom::element_type;
+    switch (element.type()) {
+    case Kind::ARRAY: {
+        simdjson::dom::array array = element.get_array().value_unsafe();
+        builder.startArray();
+        for (simdjson::dom::element item : array)
+            if (!walk(item, builder))
+                return false;
+        builder.end();
+        return true;
+    }
+    case Kind::OBJECT: {
+        simdjson::dom::object object = element.get_object().value_unsafe();
+        builder.startObject();
+        for (simdjson::dom::key_value_pair member : object) {
+            if (hasControl(member.key))
+                return false;
+            builder.key(member.key);
+            if (!walk(member.value, builder))
+                return false;
+        }
+        builder.end();
+        return true;
+    }
+    case Kind::INT64:
+        builder.integer(element.get_int64().value_unsafe());
+        return true;
+    case Kind::UINT64:
+        builder.unsignedInteger(element.get_uint64().value_unsafe());
+        return true;
+    case Kind::DOUBLE: {
+        double value = element.get_double().value_unsafe();
+        if (value == 0 && std::signbit(value))
+            return false;
+        builder.number(value);
+        return true;
+    }
+    case Kind::STRING: {
+        std::string_view text = element.get_string().value_unsafe();
+        if (hasControl(text))
+            return false;
+        builder.string(text);
+        return true;
+    }
+    case Kind::BOOL:
+        builder.boolean(element.get_bool().value_unsafe());
+        return true;
+    case Kind::NULL_VALUE:
+        builder.null();
+        return true;
+    }
+    return false;
+}
+
+bool readSimd(std::string_view text, KsCHostJsonBuilder& builder) {
+    if (mayDiffer(text))
+        return false;
+    simdjson::dom::parser parser;
+    if (parser.allocate(text.size(), kFastDepth) != simdjson::SUCCESS)
+        return false;
+    simdjson::dom::element root;
+    if (parser.parse(text.data(), text.size()).get(root) != simdjson::SUCCESS)
+        return false;
+    return walk(root, builder);
+}
+
 } // namespace
 
 bool KsCHostJsonDocument::read(std::string_view text, KsCHostJsonDocument& document,
-                               std::string& error, Reader) {
+                               std::string& error, Reader reader) {
     // Offsets of the document are 32 bits wide.
     if (text.size() >= std::numeric_limits<std::uint32_t>::max())
         return error = "the document is larger than 4 GiB", false;
+    if (reader == Reader::Fast) {
+        KsCHostJsonBuilder builder(document);
+        builder.reserve(text.size());
+        if (readSimd(text, builder))
+            return document.readFast_ = true;
+    }
     KsCHostJsonBuilder builder(document);
     builder.reserve(text.size());
     ReferenceEvents events(builder);

@@ -45,8 +45,11 @@ public:
     class Value;
     class Iterator;
 
-    // Which reader turns the text into the document: Reference is the JSON library's parser,
-    // whose messages the loader gives; Fast is the one the loader uses, so far the same.
+    // Which reader turns the text into the document. Reference is the JSON library's parser,
+    // whose messages the loader gives. Fast is a SIMD parser that hands every text it refuses,
+    // and every text on which the two could differ, to Reference, whose result (document or
+    // message) is then the one taken; the tests and the differential fuzz harness hold the two
+    // to the same result.
     enum class Reader { Fast, Reference };
 
     // The document of `text`; false and the reason ("line 1, column 2: not a valid JSON

@@ -21,7 +21,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(g++ cmake ninja-build bison re2c libcli11-dev nlohmann-json3-dev
+packages=(g++ cmake ninja-build bison re2c libcli11-dev nlohmann-json3-dev libsimdjson-dev
           libgtest-dev libgmock-dev libbenchmark-dev binutils python3
           gcc tcc hyperfine valgrind time clang libclang-rt-14-dev locales
           chromium neovim)

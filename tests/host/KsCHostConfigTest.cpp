@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -82,6 +84,33 @@ TEST(KsCHostConfigTest, RefusesWhatItCannotTakeInOneLineSayingWhereAndWhat) {
         {"{\"a\xff\": 1}",
          "line 1, column 4: not a valid JSON document: syntax error while parsing object key - "
          "invalid string: ill-formed UTF-8 byte; last read: '\"a\xff'; expected string literal"},
+        // Where the fast reader could judge a text otherwise, the reference reader's word stands:
+        // lone UTF-16 surrogates, an unescaped tab, overlong and surrogate UTF-8 forms, a byte
+        // order mark anywhere but first.
+        {R"({"dataDictionary": [{"name": "\ud800"}]})",
+         "line 1, column 37: not a valid JSON document: syntax error while parsing value - invalid "
+         "string: surrogate U+D800..U+DBFF must be followed by U+DC00..U+DFFF; last read: "
+         "'\"\\\\ud800\"'"},
+        {R"({"dataDictionary": [{"name": "\udc00x"}]})",
+         "line 1, column 36: not a valid JSON document: syntax error while parsing value - invalid "
+         "string: surrogate U+DC00..U+DFFF must follow U+D800..U+DBFF; last read: '\"\\\\udc00'"},
+        {R"({"dataDictionary": [{"name": "\ud800\u0041"}]})",
+         "line 1, column 42: not a valid JSON document: syntax error while parsing value - invalid "
+         "string: surrogate U+D800..U+DBFF must be followed by U+DC00..U+DFFF; last read: "
+         "'\"\\\\ud800\\\\u0041'"},
+        {"{\"dataDictionary\": [{\"name\": \"a\tb\"}]}",
+         "line 1, column 32: not a valid JSON document: syntax error while parsing value - invalid "
+         "string: control character U+0009 (HT) must be escaped to \\\\u0009 or \\\\t; last "
+         "read: '\"a<U+0009>'"},
+        {"{\"dataDictionary\": [{\"name\": \"\xc0\x80\"}]}",
+         "line 1, column 31: not a valid JSON document: syntax error while parsing value - invalid "
+         "string: ill-formed UTF-8 byte; last read: '\"\xc0'"},
+        {"{\"dataDictionary\": [{\"name\": \"\xed\xa0\x80\"}]}",
+         "line 1, column 32: not a valid JSON document: syntax error while parsing value - invalid "
+         "string: ill-formed UTF-8 byte; last read: '\"\xed\xa0'"},
+        {"{}\xef\xbb\xbf",
+         "line 1, column 3: not a valid JSON document: syntax error while parsing "
+         "value - invalid literal; last read: '{}\xef'; expected end of input"},
         {R"({"scalings": [], "scalings": [],})",
          "line 1, column 33: not a valid JSON document: syntax error while parsing object key - "
          "unexpected '}'; expected string literal"},
@@ -108,6 +137,13 @@ TEST(KsCHostConfigTest, RefusesWhatItCannotTakeInOneLineSayingWhereAndWhat) {
          "dataDictionary.children: the key \"baseType\" appears twice"},
         {R"({"functionClasses": [], "scalings": [], "scalings": [], "functionClasses": []})",
          "the key \"scalings\" appears twice"},
+        // The first key given twice in document order, though its object closes last; in an
+        // object of many keys too.
+        {R"({"a": 1, "a": {"b": 1, "b": 2}})", "the key \"a\" appears twice"},
+        {R"({"variableClassKeys": {"k": 1, "k00": 0, "k01": 0, "k02": 0, "k03": 0, "k04": 0, "k05": 0, "k06": 0, "k07": 0,
+             "k08": 0, "k09": 0, "k10": 0, "k11": 0, "k12": 0, "k13": 0, "k14": 0, "k15": 0,
+             "k16": 0, "k17": 0, "k15": 1, "k03": 1, "k": 2}})",
+         "variableClassKeys: the key \"k15\" appears twice"},
         {"{\"key\\n\": 1, \"key\\n\": 2}", "the key \"key\\n\" appears twice"},
         // Names given twice.
         {withDefault(R"({"variableClasses": [{"name": "A", "scope": "global"},
@@ -234,6 +270,8 @@ TEST(KsCHostConfigTest, RefusesWhatItCannotTakeInOneLineSayingWhereAndWhat) {
          "/T: " + baseRange + ", not 18446744073709551615"},
         {typedefT(R"("baseType": 18446744073709551616)"),
          "/T: " + baseRange + ", not 1.8446744073709552e+19"},
+        {typedefT(R"("baseType": -9223372036854775809)"),
+         "/T: " + baseRange + ", not -9.223372036854776e+18"},
         {typedefT(R"("baseType": 3.0)"), "/T: " + baseRange + ", not 3.0"},
         {typedefT(R"("baseType": 3.5)"), "/T: " + baseRange + ", not 3.5"},
         {typedefT(R"("baseType": 3e0)"), "/T: " + baseRange + ", not 3.0"},
@@ -245,6 +283,8 @@ TEST(KsCHostConfigTest, RefusesWhatItCannotTakeInOneLineSayingWhereAndWhat) {
         {var(intGlobal + R"(, "width": 16777217)"), "/V/DD_a: " + widthRange + ", not 16777217"},
         {var(intGlobal + R"(, "width": 0)"), "/V/DD_a: " + widthRange + ", not 0"},
         {var(intGlobal + R"(, "width": -1)"), "/V/DD_a: " + widthRange + ", not -1"},
+        {var(intGlobal + R"(, "width": -0)"), "/V/DD_a: " + widthRange + ", not 0"},
+        {var(intGlobal + R"(, "width": -0.0)"), "/V/DD_a: " + widthRange + ", not -0.0"},
         {var(intGlobal + R"(, "width": 4294967297)"),
          "/V/DD_a: " + widthRange + ", not 4294967297"},
         {var(intGlobal + R"(, "width": 18446744073709551615)"),
@@ -357,9 +397,13 @@ TEST(KsCHostConfigTest, RefusesWhatItCannotTakeInOneLineSayingWhereAndWhat) {
     };
     for (const Case& c : cases) {
         KsCHostConfig config;
-        std::string error;
+        std::string error, reference;
         bool loaded = KsCHostConfig::parse(c.json, config, error);
         EXPECT_EQ(loaded, c.error.empty()) << c.json.substr(0, 300) << " -> " << error;
+        EXPECT_EQ(
+            KsCHostConfig::parse(c.json, config, reference, KsCHostJsonDocument::Reader::Reference),
+            loaded);
+        EXPECT_EQ(reference, error);
         if (c.error.empty())
             continue;
         std::string expected = "host configuration: " + c.error;
@@ -374,6 +418,52 @@ TEST(KsCHostConfigTest, RefusesWhatItCannotTakeInOneLineSayingWhereAndWhat) {
     int found = config.findPath("/T");
     ASSERT_GE(found, 0);
     EXPECT_EQ(config.ddObjects[found].baseType, -2147483647 - 1);
+}
+
+// Where the readers could read a value otherwise, it is read as the reference reader reads it,
+// whichever reader reads it: a leading byte order mark passed over, escapes and surrogate pairs
+// decoded, "-0" the integer 0 and "-0.0" a negative zero, numbers rounded as the C library
+// rounds them, integers beyond 64 bits taken as doubles.
+TEST(KsCHostConfigTest, ValuesAreReadAsTheReferenceReaderReadsThem) {
+    struct Case {
+        std::string name, baseType, offset; // as written
+        std::string readName;
+        int readBaseType;
+        double readOffset;
+    } cases[] = {
+        {R"("t")", "3", "0.5", "t", 3, 0.5},
+        {R"("\u00e9\ud83d\ude00")", "3", "1", "\xc3\xa9\xf0\x9f\x98\x80", 3, 1},
+        {R"("a\nb\u0000")", "3", "1", std::string("a\nb\0", 4), 3, 1},
+        {R"("t")", "-0", "-0", "t", 0, 0.0},
+        {R"("t")", "0", "-0.0", "t", 0, -0.0},
+        {R"("t")", "0", "-1e-400", "t", 0, -0.0},
+        {R"("t")", "0", "1e-400", "t", 0, 0.0},
+        {R"("t")", "0", "2.2250738585072011e-308", "t", 0, 2.2250738585072011e-308},
+        {R"("t")", "0", "2.4703282292062328e-324", "t", 0, 4.9406564584124654e-324},
+        {R"("t")", "0", "0.30000000000000004441", "t", 0, 0.30000000000000004441},
+        {R"("t")", "0", "1000000000000000000000000000000e-30", "t", 0, 1.0},
+        {R"("t")", "0", "18446744073709551616", "t", 0, 18446744073709551616.0},
+        {R"("t")", "0", "-9223372036854775809", "t", 0, -9223372036854775809.0},
+    };
+    for (const Case& c : cases)
+        for (const char* start : {"", "\xEF\xBB\xBF"})
+            for (auto reader :
+                 {KsCHostJsonDocument::Reader::Fast, KsCHostJsonDocument::Reader::Reference}) {
+                std::string json =
+                    start +
+                    (R"({"dataDictionary": [{"name": )" + c.name +
+                     R"(, "kind": "typedef", "baseType": )" + c.baseType +
+                     R"(}], "scalings": [{"key": "S", "lsb": 1, "offset": )" + c.offset + "}]}");
+                KsCHostConfig config;
+                std::string error;
+                ASSERT_TRUE(KsCHostConfig::parse(json, config, error, reader)) << json << error;
+                ASSERT_EQ(config.ddObjects.size(), 2u) << json;
+                EXPECT_EQ(config.ddObjects[1].name, c.readName) << json;
+                EXPECT_EQ(config.ddObjects[1].baseType, c.readBaseType) << json;
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(config.scalings.at(0).offsets.at(0)),
+                          std::bit_cast<std::uint64_t>(c.readOffset))
+                    << json;
+            }
 }
 
 TEST(KsCHostConfigTest, APathLeadsToTheFirstObjectOfItInDocumentOrder) {
