@@ -220,19 +220,26 @@ public:
         std::size_t depth = hasElements_.size();
         // Where the text goes decides how it starts: behind a key, or after a comma or not.
         int place = afterKey_ ? 2 : hasElements_.back();
-        std::size_t hash = (reinterpret_cast<std::uintptr_t>(first) >> 4) * 31 +
-                           (reinterpret_cast<std::uintptr_t>(second) >> 4) * 7 +
-                           (reinterpret_cast<std::uintptr_t>(third) >> 4) * 17 + depth * 3 + place;
-        Fragment& fragment = fragments_[(hash ^ (hash >> 9)) % kFragments];
-        if (fragment.known && fragment.first == first && fragment.second == second &&
-            fragment.third == third && fragment.depth == depth && fragment.place == place) {
-            char* to = out_.room(fragment.text.size());
-            std::memcpy(to, fragment.text.data(), fragment.text.size());
-            out_.commit(to + fragment.text.size());
-            afterKey_ = false;
-            hasElements_.back() = true;
-            return;
+        // A set of two by the first object and the place, so that texts of one type with
+        // another scaling, or of one symbol with another type, meet and are told apart.
+        std::size_t hash = (reinterpret_cast<std::uintptr_t>(first) >> 4) * 31 + depth * 3 + place;
+        Fragment* set = &fragments_[(hash ^ (hash >> 9)) % kSets * 2];
+        for (int way = 0; way < 2; ++way) {
+            const Fragment& fragment = set[way];
+            if (fragment.known && fragment.first == first && fragment.second == second &&
+                fragment.third == third && fragment.depth == depth && fragment.place == place) {
+                char* to = out_.room(fragment.text.size());
+                std::memcpy(to, fragment.text.data(), fragment.text.size());
+                out_.commit(to + fragment.text.size());
+                afterKey_ = false;
+                hasElements_.back() = true;
+                set[0].recent = way == 0;
+                return;
+            }
         }
+        // The way used less recently takes the new text.
+        Fragment& fragment = set[set[0].recent ? 1 : 0];
+        set[0].recent = &fragment == &set[0];
         std::size_t start = out_.size();
         std::size_t flushes = flushes_;
         write();
@@ -564,10 +571,11 @@ private:
         std::size_t depth = 0;
         int place = 0;
         bool known = false;
+        bool recent = false; // in a set's first way: it was used last
         std::string text;
     };
-    static constexpr std::size_t kFragments = 256;
-    std::array<Fragment, kFragments> fragments_;
+    static constexpr std::size_t kSets = 128;
+    std::array<Fragment, 2 * kSets> fragments_;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -12,29 +12,67 @@ KsCHostSymbolTable::KsCHostSymbolTable(KS_StatementTable* stt, KsCIcFileId* file
 
 KsCHostSymbolTable::~KsCHostSymbolTable() = default;
 
+namespace {
+
+// A symbol's name without a copy where the symbol is the host's own.
+bool isNamed(const KsCSymbol* symbol, std::string_view name) {
+    if (const KsCHostSymbolData* data = KsCHostSymbolData::of(symbol))
+        return data->name() == name;
+    return symbol->getName().str() == name;
+}
+
+} // namespace
+
 const std::vector<KsCSymbol*>* KsCHostSymbolTable::findMembers(const ZnCXString& name) const {
-    auto found = byName_.find(name.str());
-    return found == byName_.end() ? nullptr : &found->second;
+    if (index_) {
+        auto found = index_->byName.find(name.str());
+        return found == index_->byName.end() ? nullptr : &found->second;
+    }
+    named_.clear();
+    for (KsCSymbol* member : members_)
+        if (isNamed(member, name.str()))
+            named_.push_back(member);
+    return named_.empty() ? nullptr : &named_;
+}
+
+bool KsCHostSymbolTable::contains(const KsCSymbol* symbol) const {
+    if (index_)
+        return index_->members.contains(symbol);
+    return std::find(members_.begin(), members_.end(), symbol) != members_.end();
+}
+
+void KsCHostSymbolTable::index(KsCSymbol* symbol) {
+    index_->members.insert(symbol);
+    index_->byName[symbol->getName().str()].push_back(symbol);
 }
 
 void KsCHostSymbolTable::addMember(KsCSymbol* symbol) {
-    if (!symbol || !memberSet_.insert(symbol).second)
+    if (!symbol || contains(symbol))
         return;
     members_.push_back(symbol);
-    byName_[symbol->getName().str()].push_back(symbol);
+    if (index_) {
+        index(symbol);
+    } else if (members_.size() > kIndexedFrom) {
+        index_ = std::make_unique<Index>();
+        for (KsCSymbol* member : members_)
+            index(member);
+    }
     if (auto* data = KsCHostSymbolData::of(symbol))
         data->enteredInto(this);
 }
 
 bool KsCHostSymbolTable::removeMember(KsCSymbol* symbol) {
-    if (!symbol || memberSet_.erase(symbol) == 0)
+    if (!symbol || !contains(symbol))
         return false;
     members_.erase(std::find(members_.begin(), members_.end(), symbol));
-    auto named = byName_.find(symbol->getName().str());
-    if (named != byName_.end()) {
-        std::erase(named->second, symbol);
-        if (named->second.empty())
-            byName_.erase(named);
+    if (index_) {
+        index_->members.erase(symbol);
+        auto named = index_->byName.find(symbol->getName().str());
+        if (named != index_->byName.end()) {
+            std::erase(named->second, symbol);
+            if (named->second.empty())
+                index_->byName.erase(named);
+        }
     }
     if (auto* data = KsCHostSymbolData::of(symbol))
         data->leftTable(this);

@@ -7,6 +7,7 @@
 #include "ItfHostInterface/KS_StatementTables.h"
 #include "KsCHostStatement.h"
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -18,6 +19,8 @@ public:
     ~KsCHostSymbolTable() override;
 
     const std::vector<KsCSymbol*>& getMembers() const override { return members_; }
+    // The members of that name in the order they entered, or null. For a small table the list
+    // is made for the call and holds until the next findMembers() of the table or a change.
     const std::vector<KsCSymbol*>* findMembers(const ZnCXString& name) const override;
     // The first table a host symbol enters becomes its symbol table.
     void addMember(KsCSymbol* symbol) override;
@@ -25,14 +28,23 @@ public:
     KS_StatementTable* getStt() const override { return stt_; }
     KsCIcFileId* getFile() const override { return file_; }
 
-    bool contains(const KsCSymbol* symbol) const { return memberSet_.contains(symbol); }
+    bool contains(const KsCSymbol* symbol) const;
 
 private:
+    // Most tables hold a few symbols: they are searched in order, and a table gets its indexes
+    // by symbol and by name only when it grows beyond kIndexedFrom members.
+    static constexpr std::size_t kIndexedFrom = 4;
+    struct Index {
+        std::unordered_set<const KsCSymbol*> members;
+        std::unordered_map<std::string, std::vector<KsCSymbol*>> byName;
+    };
+    void index(KsCSymbol* symbol);
+
     KS_StatementTable* stt_;
     KsCIcFileId* file_;
     std::vector<KsCSymbol*> members_;
-    std::unordered_set<const KsCSymbol*> memberSet_;
-    std::unordered_map<std::string, std::vector<KsCSymbol*>> byName_;
+    std::unique_ptr<Index> index_;
+    mutable std::vector<KsCSymbol*> named_; // findMembers' answer in a small table
 };
 
 class KS_HOST_API KsCHostStatementTable : public KsCCodeStmTable {

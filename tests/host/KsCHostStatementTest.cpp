@@ -1,6 +1,6 @@
 // Statements of the stand-in code model where no test file reaches: insertion behind an earlier
-// statement. The tables, loops and calls the module makes are pinned by the listings and reports
-// of the suites.
+// statement, and a symbol table's answers by name as it grows past its indexes' threshold. The
+// tables, loops and calls the module makes are pinned by the listings and reports of the suites.
 #include "KsCHostCodeModel.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +59,35 @@ TEST_F(KsCHostStatementTest, InsertingBehindAnEarlierStatementKeepsTheTail) {
     EXPECT_EQ(contents(body), (std::vector<std::string>{"0", "1", "2", "3"}));
     EXPECT_EQ(body->getOutputTail(), last);
     EXPECT_EQ(dynamic_cast<KsCHostStatementTable*>(body)->statementCount(), 4u);
+}
+
+// A table is searched in order while small and through indexes once grown: both give the members
+// of a name in the order they entered, and removal and membership agree.
+TEST_F(KsCHostStatementTest, MembersOfANameKeepTheirOrderWhileTheTableGrows) {
+    KsCSymbolTable* table = body->getSymbolTable();
+    auto make = [&](const char* name) {
+        return model.getMacro()->create(name, 0, "(1)", "", type("sint16"), nullptr, nullptr,
+                                        nullptr);
+    };
+    std::vector<KsCSymbol*> named;
+    for (const char* name : {"a", "b", "a", "c", "d", "e", "a", "f", "a"}) {
+        KsCSymbol* symbol = make(name);
+        table->addMember(symbol);
+        table->addMember(symbol); // a second entry is no second member
+        if (std::string(name) == "a")
+            named.push_back(symbol);
+        const std::vector<KsCSymbol*>* found = table->findMembers("a");
+        ASSERT_NE(found, nullptr) << "after " << table->getMembers().size() << " members";
+        EXPECT_EQ(*found, named) << "after " << table->getMembers().size() << " members";
+    }
+    EXPECT_EQ(table->getMembers().size(), 9u);
+    EXPECT_EQ(table->findMembers("g"), nullptr);
+    ASSERT_TRUE(table->removeMember(named[1]));
+    EXPECT_FALSE(table->removeMember(named[1]));
+    named.erase(named.begin() + 1);
+    EXPECT_EQ(*table->findMembers("a"), named);
+    EXPECT_EQ(table->getMembers().size(), 8u);
+    EXPECT_EQ(table->findMembers("b")->size(), 1u);
 }
 
 } // namespace
