@@ -55,9 +55,10 @@ struct Reader {
         return false;
     }
 
-    // An optional string member; false (with the message) when it is there but no string.
-    bool optionalString(Value node, const char* key, const std::string& where, std::string& out) {
-        Value found = node.find(key);
+    // An optional string member, `found` being the member or false; false (with the message)
+    // when it is there but no string.
+    bool optionalStringValue(Value found, const char* key, const std::string& where,
+                             std::string& out) {
         if (!found)
             return true;
         if (!found.isString())
@@ -65,13 +66,19 @@ struct Reader {
         out = found.text();
         return true;
     }
+    bool optionalString(Value node, const char* key, const std::string& where, std::string& out) {
+        return optionalStringValue(node.find(key), key, where, out);
+    }
 
-    bool requiredString(Value node, const char* key, const std::string& where, std::string& out) {
-        Value found = node.find(key);
+    bool requiredStringValue(Value found, const char* key, const std::string& where,
+                             std::string& out) {
         if (!found || !found.isString() || found.text().empty())
             return fail(where, "needs a non-empty string " + inQuotes(key));
         out = found.text();
         return true;
+    }
+    bool requiredString(Value node, const char* key, const std::string& where, std::string& out) {
+        return requiredStringValue(node.find(key), key, where, out);
     }
 
     bool optionalBool(Value node, const char* key, const std::string& where, bool& out) {
@@ -107,8 +114,7 @@ struct Reader {
     }
 
     // An optional positive integer member; 0 when absent.
-    bool optionalCount(Value node, const char* key, const std::string& where, int& out) {
-        Value found = node.find(key);
+    bool optionalCount(Value found, const char* key, const std::string& where, int& out) {
         if (!found)
             return true;
         return integer(found, key, where, 1, 1 << 24, out);
@@ -154,24 +160,99 @@ struct Reader {
         return true;
     }
 
-    bool readVariable(Value node, KsCHostDDObject& object, bool outermost) {
+    // The members a data dictionary object may have, whichever its kind.
+    enum Member : std::size_t {
+        Name,
+        Kind,
+        Children,
+        BaseType,
+        Type,
+        Class,
+        Width,
+        Rows,
+        Columns,
+        Scaling,
+        kMembers
+    };
+    static constexpr std::string_view kMemberKeys[kMembers] = {
+        "name",  "kind",  "children", "baseType", "type",
+        "class", "width", "rows",     "columns",  "scaling"};
+
+    static std::size_t memberSlot(std::string_view key) {
+        switch (key.size()) {
+        case 4:
+            return key == "name"   ? Name
+                   : key == "kind" ? Kind
+                   : key == "type" ? Type
+                   : key == "rows" ? Rows
+                                   : kMembers;
+        case 5:
+            return key == "class" ? Class : key == "width" ? Width : kMembers;
+        case 7:
+            return key == "columns" ? Columns : key == "scaling" ? Scaling : kMembers;
+        case 8:
+            return key == "children" ? Children : key == "baseType" ? BaseType : kMembers;
+        }
+        return kMembers;
+    }
+
+    // The members of a dictionary object by key in one pass, each list of known keys a choice
+    // of them; `unknown` is the first other key in key order, empty for none.
+    static void dictionaryMembers(Value node, Value (&members)[kMembers],
+                                  std::string_view& unknown) {
+        bool any = false;
+        for (Value member : node) {
+            std::string_view key = member.key();
+            std::size_t slot = memberSlot(key);
+            if (slot < kMembers) {
+                // A key given twice refuses the document before it is read.
+                members[slot] = member;
+                continue;
+            }
+            if (!any || key < unknown)
+                unknown = key;
+            any = true;
+        }
+    }
+
+    // Every key of a dictionary object must be one its kind knows.
+    bool knownDictionaryKeys(const Value (&members)[kMembers], std::string_view unknown,
+                             const std::string& where,
+                             std::initializer_list<std::string_view> known) {
+        bool any = !unknown.empty();
+        for (std::size_t slot = 0; slot < kMembers; ++slot)
+            if (members[slot] &&
+                std::find(known.begin(), known.end(), kMemberKeys[slot]) == known.end() &&
+                (!any || kMemberKeys[slot] < unknown)) {
+                unknown = kMemberKeys[slot];
+                any = true;
+            }
+        if (!any)
+            return true;
+        std::string list;
+        for (std::string_view name : known)
+            list += (list.empty() ? "" : ", ") + std::string(name);
+        return fail(where, "unknown key " + inQuotes(unknown) + " (known: " + list + ")");
+    }
+
+    bool readVariable(const Value (&members)[kMembers], KsCHostDDObject& object, bool outermost) {
         const std::string& where = object.path;
-        if (!requiredString(node, "type", where, object.type))
+        if (!requiredStringValue(members[Type], "type", where, object.type))
             return false;
-        if (outermost ? !requiredString(node, "class", where, object.varClass)
-                      : !optionalString(node, "class", where, object.varClass))
+        if (outermost ? !requiredStringValue(members[Class], "class", where, object.varClass)
+                      : !optionalStringValue(members[Class], "class", where, object.varClass))
             return false;
-        if (!optionalString(node, "scaling", where, object.scaling) ||
-            !optionalCount(node, "width", where, object.width) ||
-            !optionalCount(node, "rows", where, object.rows) ||
-            !optionalCount(node, "columns", where, object.columns))
+        if (!optionalStringValue(members[Scaling], "scaling", where, object.scaling) ||
+            !optionalCount(members[Width], "width", where, object.width) ||
+            !optionalCount(members[Rows], "rows", where, object.rows) ||
+            !optionalCount(members[Columns], "columns", where, object.columns))
             return false;
         if ((object.rows > 0) != (object.columns > 0))
             return fail(where, "a matrix needs both \"rows\" and \"columns\"");
         if (object.width > 0 && object.rows > 0)
             return fail(where, "a variable is a vector (\"width\") or a matrix (\"rows\", "
                                "\"columns\"), not both");
-        Value children = node.find("children");
+        Value children = members[Children];
         bool structured = children && children.isArray() && !children.empty();
         if (structured && (object.width > 0 || object.rows > 0))
             return fail(where, "a variable with components cannot be a vector or matrix");
@@ -185,7 +266,10 @@ struct Reader {
             return fail(where, "data dictionary nested deeper than 64 levels");
         if (!node.isObject())
             return fail(where, "a data dictionary object must be a JSON object");
-        Value name = node.find("name");
+        Value members[kMembers];
+        std::string_view unknown;
+        dictionaryMembers(node, members, unknown);
+        Value name = members[Name];
         if (!name || !name.isString() || name.text().empty())
             return fail(where, "every data dictionary object needs a non-empty \"name\"");
         std::string_view text = name.text();
@@ -194,9 +278,11 @@ struct Reader {
         KsCHostDDObject object;
         object.name = text;
         object.parent = parent;
-        object.path = parentPath + "/";
+        object.path.reserve(parentPath.size() + 1 + text.size());
+        object.path += parentPath;
+        object.path += '/';
         object.path += text;
-        if (Value kind = node.find("kind")) {
+        if (Value kind = members[Kind]) {
             std::string_view k = kind.isString() ? kind.text() : "";
             if (k == "object")
                 object.kind = KsCHostDDObject::Kind::Object;
@@ -217,21 +303,23 @@ struct Reader {
         switch (object.kind) {
         case KsCHostDDObject::Kind::Object:
         case KsCHostDDObject::Kind::TypedefGroup:
-            known = knownKeys(node, object.path, {"name", "kind", "children"});
+            known =
+                knownDictionaryKeys(members, unknown, object.path, {"name", "kind", "children"});
             break;
         case KsCHostDDObject::Kind::Typedef:
-            known = knownKeys(node, object.path, {"name", "kind", "baseType", "type"});
+            known = knownDictionaryKeys(members, unknown, object.path,
+                                        {"name", "kind", "baseType", "type"});
             break;
         case KsCHostDDObject::Kind::Variable:
-            known = knownKeys(node, object.path,
-                              {"name", "kind", "type", "class", "width", "rows", "columns",
-                               "scaling", "children"});
+            known = knownDictionaryKeys(members, unknown, object.path,
+                                        {"name", "kind", "type", "class", "width", "rows",
+                                         "columns", "scaling", "children"});
             break;
         }
         if (!known)
             return false;
         if (object.kind == KsCHostDDObject::Kind::Typedef) {
-            Value base = node.find("baseType");
+            Value base = members[BaseType];
             if (!base)
                 return fail(object.path, "a typedef needs an integer \"baseType\"");
             if (!integer(base, "baseType", object.path, std::numeric_limits<int>::min(),
@@ -239,7 +327,7 @@ struct Reader {
                 return false;
             // An empty "type" is no representation either: taking it for an absent one would
             // leave the typedef unknown to the host without a word.
-            if (Value type = node.find("type")) {
+            if (Value type = members[Type]) {
                 if (!type.isString())
                     return fail(object.path, "\"type\" must be a string");
                 object.type = type.text();
@@ -249,7 +337,7 @@ struct Reader {
                                                  "int64, uint64, bool, float32, float64)");
             }
         } else if (object.kind == KsCHostDDObject::Kind::Variable) {
-            if (!readVariable(node, object, !inVariable))
+            if (!readVariable(members, object, !inVariable))
                 return false;
         }
         int index = static_cast<int>(config.ddObjects.size());
@@ -258,9 +346,10 @@ struct Reader {
         if (!siblings.empty())
             config.ddObjects[siblings.back()].nextSibling = index;
         siblings.push_back(index);
-        if (Value children = node.find("children")) {
+        if (Value children = members[Children]) {
             if (!children.isArray())
                 return fail(config.ddObjects[index].path, "\"children\" must be an array");
+            config.ddObjects[index].children.reserve(children.size());
             for (Value child : children)
                 if (!readObject(child, index, depth + 1))
                     return false;
@@ -535,26 +624,30 @@ struct Reader {
         // The host's data type server knows a typedef by its name as well as by its path: a name
         // that typedefs of different types share, or one of the host's own types, would find
         // the other type without a word. Typedefs of one name and one type find the same.
+        // The server finds by a name the host's own type of it, or else the first typedef of it.
         KsCHostDataTypeServer types;
-        std::unordered_map<std::string_view, const KsCHostDDObject*> typedefNames;
+        types.addTypedefs(config);
         for (const KsCHostDDObject& object : config.ddObjects) {
             if (object.kind != KsCHostDDObject::Kind::Typedef || object.type.empty())
                 continue;
             if (!KsCHostConfig::isCIdentifier(object.name))
                 return fail(object.path, "the name of a typedef with a type must be a C "
                                          "identifier, as the test files write it");
-            if (types.find(object.name))
+            const KsCHostDataType* found = types.find(object.name);
+            if (!found)
+                continue;
+            if (found->ddObject() < 0)
                 return fail(object.path,
                             "the name " + inQuotes(object.name) + " is already a type of the host");
-            auto [first, added] = typedefNames.emplace(object.name, &object);
-            if (!added && first->second->type != object.type)
+            const KsCHostDDObject& first = config.ddObjects[found->ddObject()];
+            if (first.type != object.type)
                 return fail(object.path, "a second typedef of the name " + inQuotes(object.name) +
                                              " with another type: " + inQuotes(object.type) +
-                                             ", where " + first->second->path + " has " +
-                                             inQuotes(first->second->type));
+                                             ", where " + first.path + " has " +
+                                             inQuotes(first.type));
         }
         std::string where, what;
-        if (!types.addConfiguredTypes(config, where, what))
+        if (!types.addVariableTypes(config, where, what))
             return fail(where, what);
         for (std::size_t i = 0; i < config.ddObjects.size(); ++i) {
             const KsCHostDDObject& object = config.ddObjects[i];
@@ -610,11 +703,31 @@ bool KsCHostConfig::isCIdentifier(std::string_view text) {
     return true;
 }
 
+// The index is a table of object numbers, open addressing over the hash of the path, at most
+// half full: the paths themselves stay in the objects.
+void KsCHostConfig::clearPathIndex() {
+    std::size_t slots = 16;
+    while (slots < 2 * ddObjects.size())
+        slots *= 2;
+    pathIndex_.assign(slots, -1);
+}
+
+int KsCHostConfig::indexPath(int object) {
+    const std::string& path = ddObjects[object].path;
+    std::size_t mask = pathIndex_.size() - 1;
+    for (std::size_t slot = std::hash<std::string_view>()(path) & mask;; slot = (slot + 1) & mask) {
+        int& entry = pathIndex_[slot];
+        if (entry < 0)
+            return entry = object;
+        if (ddObjects[entry].path == path)
+            return entry;
+    }
+}
+
 void KsCHostConfig::indexPaths() {
-    pathIndex_.clear();
-    pathIndex_.reserve(ddObjects.size());
+    clearPathIndex();
     for (std::size_t i = 0; i < ddObjects.size(); ++i)
-        pathIndex_.emplace(ddObjects[i].path, static_cast<int>(i));
+        indexPath(static_cast<int>(i));
 }
 
 int KsCHostConfig::findPath(std::string_view path) const {
@@ -626,8 +739,15 @@ int KsCHostConfig::findPath(std::string_view path) const {
         normal.pop_back();
     if (normal == "/")
         return ddObjects.empty() ? -1 : 0;
-    auto found = pathIndex_.find(normal);
-    return found == pathIndex_.end() ? -1 : found->second;
+    if (pathIndex_.empty())
+        return -1;
+    std::size_t mask = pathIndex_.size() - 1;
+    for (std::size_t slot = std::hash<std::string_view>()(normal) & mask;;
+         slot = (slot + 1) & mask) {
+        int entry = pathIndex_[slot];
+        if (entry < 0 || ddObjects[entry].path == normal)
+            return entry;
+    }
 }
 
 bool KsCHostConfig::parse(std::string_view text, KsCHostConfig& config, std::string& error) {
@@ -660,16 +780,20 @@ bool KsCHostConfig::parse(std::string_view text, KsCHostConfig& config, std::str
     if (Value dd = root.find("dataDictionary")) {
         if (!dd.isArray())
             return reader.fail("/", "\"dataDictionary\" must be an array of objects");
+        // Each object within the section at most is one of the dictionary's.
+        config.ddObjects.reserve(dd.objectsWithin() + 1);
+        config.ddObjects[0].children.reserve(dd.size());
         for (Value object : dd)
             if (!reader.readObject(object, 0, 1))
                 return false;
     }
     // The first object of a path is the one the dictionary finds; a variable must be the only
     // one of its path, or its descriptor and its symbol would be ambiguous.
-    config.indexPaths();
+    config.clearPathIndex();
+    config.indexPath(0);
     for (std::size_t i = 1; i < config.ddObjects.size(); ++i) {
         const KsCHostDDObject& object = config.ddObjects[i];
-        int first = config.pathIndex_.at(object.path);
+        int first = config.indexPath(static_cast<int>(i));
         if (first != static_cast<int>(i) &&
             (object.kind == KsCHostDDObject::Kind::Variable ||
              config.ddObjects[first].kind == KsCHostDDObject::Kind::Variable))

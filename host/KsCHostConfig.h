@@ -109,5 +109,10 @@ public:
     static bool isCIdentifier(std::string_view text);
 
 private:
-    std::unordered_map<std::string, int> pathIndex_;
+    void clearPathIndex();
+    // Enters an object's path, unless an earlier object has it; the object the path leads to.
+    int indexPath(int object);
+
+    // Object numbers by the hash of their paths, -1 for a free slot.
+    std::vector<int> pathIndex_;
 };

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -48,8 +49,10 @@ public:
     int columns() const { return columns_; }
     int elementCount() const { return rows_ * columns_; }
     const std::vector<Component>& components() const { return components_; }
-    // The dictionary path of a typedef; empty for other types.
-    const std::string& ddPath() const { return ddPath_; }
+    // The dictionary path of a typedef, and its object's number in the configuration; empty and
+    // -1 for other types.
+    std::string_view ddPath() const { return ddPath_; }
+    int ddObject() const { return ddObject_; }
     // The smallest and largest value of one element; numerical types and pointers only. The
     // undefined numerical type spans the widest signed integer's values.
     bool hasLimits() const;
@@ -67,7 +70,8 @@ private:
     int rows_ = 1;
     int columns_ = 1;
     std::vector<Component> components_;
-    std::string ddPath_;
+    std::string_view ddPath_; // the configuration's, which outlives its types
+    int ddObject_ = -1;
     // The types made over this one, so that each is made once.
     KsCHostDataType* pointer_ = nullptr;
     std::unordered_map<long long, KsCHostDataType*> arrays_;

@@ -112,39 +112,81 @@ bool KsCHostDataTypeServer::isRepresentation(std::string_view representation) {
     return representationOf(representation) != nullptr;
 }
 
-KsCHostDataType* KsCHostDataTypeServer::add(std::unique_ptr<KsCHostDataType> type) {
-    types_.push_back(std::move(type));
-    KsCHostDataType* added = types_.back().get();
-    byName_.emplace(added->name(), added);
-    return added;
+KsCHostDataType* KsCHostDataTypeServer::NameIndex::find(std::string_view name) const {
+    if (slots_.empty())
+        return nullptr;
+    std::size_t hash = std::hash<std::string_view>()(name), mask = slots_.size() - 1;
+    for (std::size_t at = hash & mask; slots_[at].type; at = (at + 1) & mask)
+        if (slots_[at].hash == hash && slots_[at].name == name)
+            return slots_[at].type;
+    return nullptr;
+}
+
+void KsCHostDataTypeServer::NameIndex::insert(std::string_view name, KsCHostDataType* type) {
+    std::size_t hash = std::hash<std::string_view>()(name);
+    if (2 * (used_ + 1) > slots_.size())
+        reserve(used_ + 1);
+    std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        Slot& slot = slots_[at];
+        if (!slot.type) {
+            slot = {hash, name, type};
+            ++used_;
+            return;
+        }
+        if (slot.hash == hash && slot.name == name)
+            return;
+    }
+}
+
+void KsCHostDataTypeServer::NameIndex::reserve(std::size_t names) {
+    std::size_t size = 16;
+    while (size < 2 * names)
+        size *= 2;
+    if (size <= slots_.size())
+        return;
+    std::vector<Slot> old(size);
+    old.swap(slots_);
+    for (const Slot& slot : old)
+        if (slot.type)
+            place(slot);
+}
+
+void KsCHostDataTypeServer::NameIndex::place(const Slot& slot) {
+    std::size_t mask = slots_.size() - 1;
+    std::size_t at = slot.hash & mask;
+    while (slots_[at].type)
+        at = (at + 1) & mask;
+    slots_[at] = slot;
 }
 
 KsCHostDataType* KsCHostDataTypeServer::addBase(Kind kind, const char* name, int bits,
                                                 bool isSigned) {
-    return add(std::make_unique<KsCHostDataType>(kind, name, bits, isSigned));
-}
-
-KsCHostDataType* KsCHostDataTypeServer::addTypedef(const std::string& name, const std::string& path,
-                                                   const std::string& representation) {
-    const Representation* r = representationOf(representation);
-    if (!r)
-        return nullptr;
-    auto type = std::make_unique<KsCHostDataType>(r->kind, name, r->bits, r->isSigned);
-    type->ddPath_ = path;
-    KsCHostDataType* added = add(std::move(type));
-    byName_.emplace(added->ddPath(), added);
-    return added;
+    return add(kind, name, bits, isSigned);
 }
 
 void KsCHostDataTypeServer::addTypedefs(const KsCHostConfig& config) {
+    std::size_t typedefs = 0;
     for (const KsCHostDDObject& object : config.ddObjects)
-        if (object.kind == KsCHostDDObject::Kind::Typedef && !object.type.empty())
-            addTypedef(object.name, object.path, object.type);
+        typedefs += object.kind == KsCHostDDObject::Kind::Typedef && !object.type.empty();
+    // By name and by path.
+    byName_.reserve(types_.size() + 2 * typedefs);
+    for (std::size_t i = 0; i < config.ddObjects.size(); ++i) {
+        const KsCHostDDObject& object = config.ddObjects[i];
+        if (object.kind != KsCHostDDObject::Kind::Typedef || object.type.empty())
+            continue;
+        const Representation* r = representationOf(object.type);
+        if (!r)
+            continue;
+        KsCHostDataType* type = add(r->kind, object.name, r->bits, r->isSigned);
+        type->ddPath_ = object.path;
+        type->ddObject_ = static_cast<int>(i);
+        byName_.insert(type->ddPath(), type);
+    }
 }
 
-bool KsCHostDataTypeServer::addConfiguredTypes(const KsCHostConfig& config, std::string& where,
-                                               std::string& what) {
-    addTypedefs(config);
+bool KsCHostDataTypeServer::addVariableTypes(const KsCHostConfig& config, std::string& where,
+                                             std::string& what) {
     ddTypes_.assign(config.ddObjects.size(), nullptr);
     for (std::size_t i = 0; i < config.ddObjects.size(); ++i) {
         const KsCHostDDObject& object = config.ddObjects[i];
@@ -213,22 +255,22 @@ KsCHostDataType*
 KsCHostDataTypeServer::demandStruct(const std::string& tag,
                                     const std::vector<KsCHostDataType::Component>& components) {
     std::string name = "struct " + tag;
-    if (auto found = byName_.find(name); found != byName_.end()) {
-        const auto& existing = found->second->components();
-        bool same = found->second->isStruct() && existing.size() == components.size();
+    if (KsCHostDataType* found = byName_.find(name)) {
+        const auto& existing = found->components();
+        bool same = found->isStruct() && existing.size() == components.size();
         for (std::size_t i = 0; same && i < components.size(); ++i)
             same = existing[i].name == components[i].name && existing[i].type == components[i].type;
-        return same ? found->second : nullptr;
+        return same ? found : nullptr;
     }
-    auto type = std::make_unique<KsCHostDataType>(Kind::Struct, name);
+    KsCHostDataType* type = add(Kind::Struct, name);
     type->components_ = components;
-    return add(std::move(type));
+    return type;
 }
 
 KsCHostDataType* KsCHostDataTypeServer::find(std::string_view name, int derivations) {
     name = trim(name);
-    if (auto found = byName_.find(name); found != byName_.end())
-        return found->second;
+    if (KsCHostDataType* found = byName_.find(name))
+        return found;
     return derived(name, derivations);
 }
 
@@ -263,10 +305,9 @@ KsCHostDataType* KsCHostDataTypeServer::pointerTo(KsCHostDataType* target) {
     if (!target)
         return nullptr;
     if (!target->pointer_) {
-        auto type = std::make_unique<KsCHostDataType>(Kind::Pointer, target->name() + "*",
-                                                      kPointerBits, false);
+        KsCHostDataType* type = add(Kind::Pointer, target->name() + "*", kPointerBits, false);
         type->element_ = target;
-        target->pointer_ = add(std::move(type));
+        target->pointer_ = type;
     }
     return target->pointer_;
 }
@@ -276,11 +317,11 @@ KsCHostDataType* KsCHostDataTypeServer::vectorOf(KsCHostDataType* element, int w
         return nullptr;
     KsCHostDataType*& slot = element->arrays_[width];
     if (!slot) {
-        auto type = std::make_unique<KsCHostDataType>(
-            Kind::Vector, element->name() + "[" + std::to_string(width) + "]");
+        KsCHostDataType* type =
+            add(Kind::Vector, element->name() + "[" + std::to_string(width) + "]");
         type->element_ = element;
         type->columns_ = width;
-        slot = add(std::move(type));
+        slot = type;
     }
     return slot;
 }
@@ -293,13 +334,12 @@ KsCHostDataType* KsCHostDataTypeServer::matrixOf(KsCHostDataType* element, int r
     long long key = static_cast<long long>(rows) * (kMaxDimension + 1LL) + columns + (1LL << 50);
     KsCHostDataType*& slot = element->arrays_[key];
     if (!slot) {
-        auto type = std::make_unique<KsCHostDataType>(Kind::Matrix,
-                                                      element->name() + "[" + std::to_string(rows) +
-                                                          "][" + std::to_string(columns) + "]");
+        KsCHostDataType* type = add(Kind::Matrix, element->name() + "[" + std::to_string(rows) +
+                                                      "][" + std::to_string(columns) + "]");
         type->element_ = element;
         type->rows_ = rows;
         type->columns_ = columns;
-        slot = add(std::move(type));
+        slot = type;
     }
     return slot;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ItfHostInterface/KS_DataTypeServer.h"
+#include "KsCHostArena.h"
 #include "KsCHostDataType.h"
 
 #include <memory>
@@ -23,11 +24,18 @@ public:
     KsCHostDataTypeServer();
     ~KsCHostDataTypeServer() override;
 
-    // Registers the typedefs of the configuration's dictionary that name a host representation.
+    // Registers the typedefs of the configuration's dictionary that name a host representation,
+    // by name (the first of a name) and by path. The configuration must outlive the server:
+    // the paths are its own.
     void addTypedefs(const KsCHostConfig& config);
-    // The typedefs, then the structures of the dictionary's structured variables; false with
-    // where and what of the first variable whose type cannot be made.
-    bool addConfiguredTypes(const KsCHostConfig& config, std::string& where, std::string& what);
+    // The types of the dictionary's variables, structures made from their components; false
+    // with where and what of the first variable whose type cannot be made.
+    bool addVariableTypes(const KsCHostConfig& config, std::string& where, std::string& what);
+    // Both, the typedefs first.
+    bool addConfiguredTypes(const KsCHostConfig& config, std::string& where, std::string& what) {
+        addTypedefs(config);
+        return addVariableTypes(config, where, what);
+    }
     // The full type of a dictionary variable (vector and matrix shapes applied), known after
     // addConfiguredTypes; null for other objects.
     KsCHostDataType* dictionaryVariableType(int handle) const;
@@ -49,7 +57,8 @@ public:
     // The typedef representations the host knows: int8 ... uint64, bool, float32, float64.
     static bool isRepresentation(std::string_view representation);
 
-    const std::vector<std::unique_ptr<KsCHostDataType>>& types() const { return types_; }
+    // Every type in creation order.
+    const KsCHostOwnedList<KsCHostDataType>& types() const { return types_; }
     // The result type of comparisons and logical operations.
     const KsCHostDataType* boolType() const { return bool_; }
 
@@ -88,10 +97,33 @@ public:
     KS_DataType* getMatrix(KS_DataType* element, int rows, int columns, KsCSrcRef* srcRef) override;
 
 private:
-    KsCHostDataType* add(std::unique_ptr<KsCHostDataType> type);
+    // Types by name, open addressing over the names' hashes, at most half full. The names are
+    // the types' own and the typedefs' paths, which stay as long as the types.
+    class NameIndex {
+    public:
+        KsCHostDataType* find(std::string_view name) const;
+        // A name already there keeps its type.
+        void insert(std::string_view name, KsCHostDataType* type);
+        void reserve(std::size_t names);
+
+    private:
+        struct Slot {
+            std::size_t hash = 0;
+            std::string_view name;
+            KsCHostDataType* type = nullptr;
+        };
+        void place(const Slot& slot);
+        std::vector<Slot> slots_;
+        std::size_t used_ = 0;
+    };
+
+    // A type made in the server's arena and known by its name.
+    template <class... Args> KsCHostDataType* add(Args&&... args) {
+        KsCHostDataType* added = types_.make(std::forward<Args>(args)...);
+        byName_.insert(added->name(), added);
+        return added;
+    }
     KsCHostDataType* addBase(KsCHostDataType::Kind kind, const char* name, int bits, bool isSigned);
-    KsCHostDataType* addTypedef(const std::string& name, const std::string& path,
-                                const std::string& representation);
     KsCHostDataType* variableType(const KsCHostConfig& config, int index, std::string& where,
                                   std::string& what);
     // `derivations` counts the "*" and "[N]" taken off the name so far.
@@ -100,9 +132,9 @@ private:
     // The host's own type behind an interface pointer; null for foreign objects.
     static KsCHostDataType* own(KS_DataType* type);
 
-    std::vector<std::unique_ptr<KsCHostDataType>> types_;
-    // Keys are the types' own names and data dictionary paths, which stay as long as the types.
-    std::unordered_map<std::string_view, KsCHostDataType*> byName_;
+    KsCHostArena arena_;
+    KsCHostOwnedList<KsCHostDataType> types_{arena_};
+    NameIndex byName_;
     std::vector<KsCHostDataType*> ddTypes_;
     KsCHostDataType* void_;
     KsCHostDataType* char_;

@@ -4,9 +4,44 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
+
+namespace {
+
+// The first eight bytes at `text` as one word, those from `length` on cleared.
+std::uint64_t head(const char* text, std::size_t length) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text, 8);
+    if (length >= 8)
+        return word;
+    if (length == 0)
+        return 0;
+    if constexpr (std::endian::native == std::endian::little)
+        return word & ((std::uint64_t{1} << (8 * length)) - 1);
+    else
+        return word & ~((std::uint64_t{1} << (8 * (8 - length))) - 1);
+}
+
+// A key as head() reads it, from a text without spare bytes behind it.
+std::uint64_t headOf(std::string_view key) {
+    char bytes[8] = {};
+    std::memcpy(bytes, key.data(), std::min<std::size_t>(key.size(), 8));
+    return head(bytes, key.size());
+}
+
+} // namespace
+
+bool KsCHostJsonDocument::textIs(std::uint32_t offset, std::uint32_t length,
+                                 std::string_view key) const {
+    if (length != key.size())
+        return false;
+    if (length <= 8)
+        return head(strings_.data() + offset, length) == headOf(key);
+    return std::memcmp(strings_.data() + offset, key.data(), length) == 0;
+}
 
 // Builds the document from the events of either reader, in document order, and notes the first
 // key that an object holds twice, with the keys that lead to the object.
@@ -19,9 +54,10 @@ public:
         document_.readFast_ = false;
     }
 
-    // Strings never grow when read, so the text's size holds all of them.
+    // Strings never grow when read, so the text's size holds all of them; eight spare bytes
+    // behind them let keys be read a word at a time.
     void reserve(std::size_t textSize) {
-        document_.strings_.reserve(textSize);
+        document_.strings_.resize(textSize + 8);
         document_.nodes_.reserve(textSize / 16);
     }
 
@@ -77,8 +113,12 @@ private:
     };
 
     std::uint32_t store(std::string_view text) {
-        auto offset = static_cast<std::uint32_t>(document_.strings_.size());
-        document_.strings_.append(text);
+        std::string& strings = document_.strings_;
+        if (used_ + text.size() + 8 > strings.size())
+            strings.resize(used_ + text.size() + 8);
+        std::memcpy(strings.data() + used_, text.data(), text.size());
+        auto offset = static_cast<std::uint32_t>(used_);
+        used_ += text.size();
         return offset;
     }
     Node& add(Type type) {
@@ -100,8 +140,9 @@ private:
         levels_.push_back({static_cast<std::uint32_t>(document_.nodes_.size() - 1),
                            static_cast<std::uint32_t>(keys_.size())});
     }
-    std::string_view text(const Key& key) const {
-        return std::string_view(document_.strings_).substr(key.offset, key.length);
+    std::string_view text(const Key& key) const { return document_.text(key.offset, key.length); }
+    bool same(const Key& a, const Key& b) const {
+        return document_.textIs(a.offset, a.length, text(b));
     }
 
     // The object whose keys begin at `first` closes: a key it holds twice is noted when its
@@ -114,7 +155,7 @@ private:
         if (count <= 16) {
             for (std::size_t j = first + 1; j < keys_.size() && !second; ++j)
                 for (std::size_t i = first; i < j && !second; ++i)
-                    if (text(keys_[i]) == text(keys_[j]))
+                    if (same(keys_[i], keys_[j]))
                         second = &keys_[j];
         } else {
             sorted.assign(keys_.begin() + static_cast<std::ptrdiff_t>(first), keys_.end());
@@ -137,8 +178,7 @@ private:
             if (document_.nodes_[levels_[i].node].type == Type::Object) {
                 if (!path.empty())
                     path += '.';
-                path += std::string_view(document_.strings_)
-                            .substr(levels_[i].keyOffset, levels_[i].keyLength);
+                path += document_.text(levels_[i].keyOffset, levels_[i].keyLength);
             }
         document_.duplicate_ = (path.empty() ? "" : path + ": ") + "the key \"";
         document_.duplicate_ += text(*second);
@@ -148,6 +188,7 @@ private:
     KsCHostJsonDocument& document_;
     std::vector<Level> levels_;
     std::vector<Key> keys_;
+    std::size_t used_ = 0; // bytes of strings_ taken
     std::uint64_t keysSeen_ = 0;
     std::uint64_t duplicateSeen_ = std::numeric_limits<std::uint64_t>::max();
 };
@@ -355,9 +396,19 @@ double KsCHostJsonDocument::Value::number() const {
 
 KsCHostJsonDocument::Value KsCHostJsonDocument::Value::find(std::string_view key) const {
     for (Value member : *this)
-        if (member.key() == key)
+        if (document_->textIs(member.node().keyOffset, member.node().keyLength, key))
             return member;
     return Value();
+}
+
+std::size_t KsCHostJsonDocument::Value::objectsWithin() const {
+    std::size_t objects = 0;
+    const Node& container = node();
+    if (container.type != Type::Array && container.type != Type::Object)
+        return 0;
+    for (std::uint32_t i = index_ + 1; i < container.end; ++i)
+        objects += document_->nodes_[i].type == Type::Object;
+    return objects;
 }
 
 std::string KsCHostJsonDocument::Value::shown() const {

@@ -66,8 +66,11 @@ public:
 
     const std::vector<Node>& nodes() const { return nodes_; }
     std::string_view text(std::uint32_t offset, std::uint32_t length) const {
-        return std::string_view(strings_).substr(offset, length);
+        return std::string_view(strings_.data() + offset, length);
     }
+    // Whether the text at `offset` is `key`; the buffer ends in eight spare bytes, so that a key
+    // of up to eight is compared as one word.
+    bool textIs(std::uint32_t offset, std::uint32_t length, std::string_view key) const;
 
 private:
     friend class KsCHostJsonBuilder;
@@ -115,6 +118,8 @@ public:
     Iterator end() const;
     // The member of an object with this key; a false value when there is none.
     Value find(std::string_view key) const;
+    // The objects among the values within an array or object, all levels down.
+    std::size_t objectsWithin() const;
 
     // The value as an error message names it: a number as the reference reader writes it, any
     // other value by its kind ("a string", "an object", "null").
