@@ -6,8 +6,6 @@
 #include <cstring>
 #include <locale.h>
 
-ZnCXString::ZnCXString(const char* text) : text_(text ? text : "") {}
-ZnCXString::ZnCXString(const char* text, std::size_t length) : text_(text, length) {}
 ZnCXString::ZnCXString(int number) : text_(std::to_string(number)) {}
 ZnCXString::ZnCXString(long long number) : text_(std::to_string(number)) {}
 
@@ -97,22 +95,6 @@ ZnCXString ZnCXString::replaceAll(const ZnCXString& from, const ZnCXString& to) 
     }
     result.append(text_, start, std::string::npos);
     return ZnCXString(std::move(result));
-}
-
-ZnCXString& ZnCXString::operator+=(const ZnCXString& other) {
-    text_ += other.text_;
-    return *this;
-}
-
-ZnCXString& ZnCXString::operator+=(const char* other) {
-    if (other)
-        text_ += other;
-    return *this;
-}
-
-ZnCXString& ZnCXString::operator+=(char c) {
-    text_ += c;
-    return *this;
 }
 
 ZnCXString& ZnCXString::operator+=(int number) {

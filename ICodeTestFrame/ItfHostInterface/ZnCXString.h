@@ -10,8 +10,9 @@
 class KS_HOST_API ZnCXString {
 public:
     ZnCXString() = default;
-    ZnCXString(const char* text);
-    ZnCXString(const char* text, std::size_t length);
+    // Inline: names and texts are made and appended in every step of a run.
+    ZnCXString(const char* text) : text_(text ? text : "") {}
+    ZnCXString(const char* text, std::size_t length) : text_(text, length) {}
     ZnCXString(std::string text) : text_(std::move(text)) {}
     explicit ZnCXString(std::string_view text) : text_(text) {}
     explicit ZnCXString(int number);
@@ -35,9 +36,19 @@ public:
     std::vector<ZnCXString> split(char separator) const;
     ZnCXString replaceAll(const ZnCXString& from, const ZnCXString& to) const;
 
-    ZnCXString& operator+=(const ZnCXString& other);
-    ZnCXString& operator+=(const char* other);
-    ZnCXString& operator+=(char c);
+    ZnCXString& operator+=(const ZnCXString& other) {
+        text_ += other.text_;
+        return *this;
+    }
+    ZnCXString& operator+=(const char* other) {
+        if (other)
+            text_ += other;
+        return *this;
+    }
+    ZnCXString& operator+=(char c) {
+        text_ += c;
+        return *this;
+    }
     ZnCXString& operator+=(int number);
 
     friend bool operator==(const ZnCXString& a, const ZnCXString& b) { return a.text_ == b.text_; }
