@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -44,6 +45,41 @@ std::vector<Value> membersByKey(Value object) {
               [](const Value& a, const Value& b) { return a.key() < b.key(); });
     return members;
 }
+
+// The members a data dictionary object may have, whichever its kind.
+enum Member : std::size_t {
+    Name,
+    Kind,
+    Children,
+    BaseType,
+    Type,
+    Class,
+    Width,
+    Rows,
+    Columns,
+    Scaling,
+    kMembers
+};
+constexpr std::string_view kMemberKeys[kMembers] = {
+    "name", "kind", "children", "baseType", "type", "class", "width", "rows", "columns", "scaling"};
+
+// The keys each kind of dictionary object knows, as a set of members and as the message
+// lists them.
+struct KnownMembers {
+    std::uint32_t members;
+    const char* list;
+};
+constexpr std::uint32_t bit(Member member) {
+    return std::uint32_t{1} << member;
+}
+constexpr KnownMembers kGroupMembers = {bit(Name) | bit(Kind) | bit(Children),
+                                        "name, kind, children"};
+constexpr KnownMembers kTypedefMembers = {bit(Name) | bit(Kind) | bit(BaseType) | bit(Type),
+                                          "name, kind, baseType, type"};
+constexpr KnownMembers kVariableMembers = {
+    bit(Name) | bit(Kind) | bit(Type) | bit(Class) | bit(Width) | bit(Rows) | bit(Columns) |
+        bit(Scaling) | bit(Children),
+    "name, kind, type, class, width, rows, columns, scaling, children"};
 
 struct Reader {
     KsCHostConfig& config;
@@ -160,24 +196,6 @@ struct Reader {
         return true;
     }
 
-    // The members a data dictionary object may have, whichever its kind.
-    enum Member : std::size_t {
-        Name,
-        Kind,
-        Children,
-        BaseType,
-        Type,
-        Class,
-        Width,
-        Rows,
-        Columns,
-        Scaling,
-        kMembers
-    };
-    static constexpr std::string_view kMemberKeys[kMembers] = {
-        "name",  "kind",  "children", "baseType", "type",
-        "class", "width", "rows",     "columns",  "scaling"};
-
     static std::size_t memberSlot(std::string_view key) {
         switch (key.size()) {
         case 4:
@@ -196,11 +214,10 @@ struct Reader {
         return kMembers;
     }
 
-    // The members of a dictionary object by key in one pass, each list of known keys a choice
-    // of them; `unknown` is the first other key in key order, empty for none.
-    static void dictionaryMembers(Value node, Value (&members)[kMembers],
-                                  std::string_view& unknown) {
-        bool any = false;
+    // The members of a dictionary object by key in one pass; `unknown` is the first other key
+    // in key order, and false `hasUnknown` for none.
+    static void dictionaryMembers(Value node, Value (&members)[kMembers], std::string_view& unknown,
+                                  bool& hasUnknown) {
         for (Value member : node) {
             std::string_view key = member.key();
             std::size_t slot = memberSlot(key);
@@ -209,30 +226,24 @@ struct Reader {
                 members[slot] = member;
                 continue;
             }
-            if (!any || key < unknown)
+            if (!hasUnknown || key < unknown)
                 unknown = key;
-            any = true;
+            hasUnknown = true;
         }
     }
 
     // Every key of a dictionary object must be one its kind knows.
     bool knownDictionaryKeys(const Value (&members)[kMembers], std::string_view unknown,
-                             const std::string& where,
-                             std::initializer_list<std::string_view> known) {
-        bool any = !unknown.empty();
+                             bool hasUnknown, const std::string& where, const KnownMembers& known) {
         for (std::size_t slot = 0; slot < kMembers; ++slot)
-            if (members[slot] &&
-                std::find(known.begin(), known.end(), kMemberKeys[slot]) == known.end() &&
-                (!any || kMemberKeys[slot] < unknown)) {
+            if (members[slot] && !(known.members & bit(static_cast<Member>(slot))) &&
+                (!hasUnknown || kMemberKeys[slot] < unknown)) {
                 unknown = kMemberKeys[slot];
-                any = true;
+                hasUnknown = true;
             }
-        if (!any)
+        if (!hasUnknown)
             return true;
-        std::string list;
-        for (std::string_view name : known)
-            list += (list.empty() ? "" : ", ") + std::string(name);
-        return fail(where, "unknown key " + inQuotes(unknown) + " (known: " + list + ")");
+        return fail(where, "unknown key " + inQuotes(unknown) + " (known: " + known.list + ")");
     }
 
     bool readVariable(const Value (&members)[kMembers], KsCHostDDObject& object, bool outermost) {
@@ -268,7 +279,8 @@ struct Reader {
             return fail(where, "a data dictionary object must be a JSON object");
         Value members[kMembers];
         std::string_view unknown;
-        dictionaryMembers(node, members, unknown);
+        bool hasUnknown = false;
+        dictionaryMembers(node, members, unknown, hasUnknown);
         Value name = members[Name];
         if (!name || !name.isString() || name.text().empty())
             return fail(where, "every data dictionary object needs a non-empty \"name\"");
@@ -299,23 +311,11 @@ struct Reader {
         bool inVariable = isVariable(config, parent);
         if (inVariable && object.kind != KsCHostDDObject::Kind::Variable)
             return fail(object.path, "the components of a variable must be variables");
-        bool known = false;
-        switch (object.kind) {
-        case KsCHostDDObject::Kind::Object:
-        case KsCHostDDObject::Kind::TypedefGroup:
-            known =
-                knownDictionaryKeys(members, unknown, object.path, {"name", "kind", "children"});
-            break;
-        case KsCHostDDObject::Kind::Typedef:
-            known = knownDictionaryKeys(members, unknown, object.path,
-                                        {"name", "kind", "baseType", "type"});
-            break;
-        case KsCHostDDObject::Kind::Variable:
-            known = knownDictionaryKeys(members, unknown, object.path,
-                                        {"name", "kind", "type", "class", "width", "rows",
-                                         "columns", "scaling", "children"});
-            break;
-        }
+        const KnownMembers& knownMembers =
+            object.kind == KsCHostDDObject::Kind::Typedef    ? kTypedefMembers
+            : object.kind == KsCHostDDObject::Kind::Variable ? kVariableMembers
+                                                             : kGroupMembers;
+        bool known = knownDictionaryKeys(members, unknown, hasUnknown, object.path, knownMembers);
         if (!known)
             return false;
         if (object.kind == KsCHostDDObject::Kind::Typedef) {

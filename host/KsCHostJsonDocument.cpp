@@ -81,7 +81,8 @@ public:
         Level& level = levels_.back();
         level.keyOffset = store(text);
         level.keyLength = static_cast<std::uint32_t>(text.size());
-        keys_.push_back({level.keyOffset, level.keyLength, keysSeen_++});
+        keys_.push_back({level.keyOffset, level.keyLength, keysSeen_++,
+                         head(document_.strings_.data() + level.keyOffset, level.keyLength)});
     }
     void startObject() { open(Type::Object); }
     void startArray() { open(Type::Array); }
@@ -110,6 +111,7 @@ private:
         std::uint32_t offset;
         std::uint32_t length;
         std::uint64_t seen; // the keys before it in the document
+        std::uint64_t head; // its first eight bytes, see head()
     };
 
     std::uint32_t store(std::string_view text) {
@@ -142,7 +144,9 @@ private:
     }
     std::string_view text(const Key& key) const { return document_.text(key.offset, key.length); }
     bool same(const Key& a, const Key& b) const {
-        return document_.textIs(a.offset, a.length, text(b));
+        return a.length == b.length && a.head == b.head &&
+               (a.length <= 8 || std::memcmp(document_.strings_.data() + a.offset,
+                                             document_.strings_.data() + b.offset, a.length) == 0);
     }
 
     // The object whose keys begin at `first` closes: a key it holds twice is noted when its
@@ -274,20 +278,44 @@ bool mayDiffer(std::string_view text) {
     return false;
 }
 
-// Whether a string holds a byte below 0x20. The reference reader refuses such a byte unescaped;
-// the fast reader does as well, but a string that holds one, escaped or not, is left to the
-// reference reader rather than taken on that word.
-bool hasControl(std::string_view text) {
+// The bytes below 0x20 of a text. The reference reader refuses all of them but tab, line feed
+// and carriage return, which it takes between tokens only: a text with others goes to it, and
+// where those three appear, the strings are checked.
+enum class Controls { None, Whitespace, Other };
+
+Controls controlsIn(std::string_view text) {
     constexpr std::uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
+    Controls found = Controls::None;
+    auto check = [&found](unsigned char c) {
+        if (c >= 0x20)
+            return true;
+        if (c != '\t' && c != '\n' && c != '\r')
+            return false;
+        found = Controls::Whitespace;
+        return true;
+    };
     std::size_t i = 0;
     for (; i + 8 <= text.size(); i += 8) {
         std::uint64_t word;
         std::memcpy(&word, text.data() + i, 8);
+        // Nonzero when a byte of the word is below 0x20.
         if ((word - kOnes * 0x20) & ~word & kHighs)
-            return true;
+            for (std::size_t j = i; j < i + 8; ++j)
+                if (!check(static_cast<unsigned char>(text[j])))
+                    return Controls::Other;
     }
     for (; i < text.size(); ++i)
-        if (static_cast<unsigned char>(text[i]) < 0x20)
+        if (!check(static_cast<unsigned char>(text[i])))
+            return Controls::Other;
+    return found;
+}
+
+// Whether a string holds a byte below 0x20: the fast reader refuses such a byte unescaped as
+// the reference reader does, but a string that holds one, escaped or not, is left to the
+// reference reader rather than taken on that word.
+bool hasControl(std::string_view text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) < 0x20)
             return true;
     return false;
 }
@@ -295,14 +323,14 @@ bool hasControl(std::string_view text) {
 // Feeds the builder from the SIMD parser's document; false for anything left to the reference
 // reader. A negative zero is one: the reference reader reads "-0" as the integer 0 and "-0.0"
 // as the double, and the fast one need not tell them apart the same way.
-bool walk(simdjson::dom::element element, KsCHostJsonBuilder& builder) {
+bool walk(simdjson::dom::element element, KsCHostJsonBuilder& builder, bool checkStrings) {
     using Kind = simdjson::dom::element_type;
     switch (element.type()) {
     case Kind::ARRAY: {
         simdjson::dom::array array = element.get_array().value_unsafe();
         builder.startArray();
         for (simdjson::dom::element item : array)
-            if (!walk(item, builder))
+            if (!walk(item, builder, checkStrings))
                 return false;
         builder.end();
         return true;
@@ -311,10 +339,10 @@ bool walk(simdjson::dom::element element, KsCHostJsonBuilder& builder) {
         simdjson::dom::object object = element.get_object().value_unsafe();
         builder.startObject();
         for (simdjson::dom::key_value_pair member : object) {
-            if (hasControl(member.key))
+            if (checkStrings && hasControl(member.key))
                 return false;
             builder.key(member.key);
-            if (!walk(member.value, builder))
+            if (!walk(member.value, builder, checkStrings))
                 return false;
         }
         builder.end();
@@ -335,7 +363,7 @@ bool walk(simdjson::dom::element element, KsCHostJsonBuilder& builder) {
     }
     case Kind::STRING: {
         std::string_view text = element.get_string().value_unsafe();
-        if (hasControl(text))
+        if (checkStrings && hasControl(text))
             return false;
         builder.string(text);
         return true;
@@ -351,7 +379,8 @@ bool walk(simdjson::dom::element element, KsCHostJsonBuilder& builder) {
 }
 
 bool readSimd(std::string_view text, KsCHostJsonBuilder& builder) {
-    if (mayDiffer(text))
+    Controls controls = controlsIn(text);
+    if (controls == Controls::Other || mayDiffer(text))
         return false;
     simdjson::dom::parser parser;
     if (parser.allocate(text.size(), kFastDepth) != simdjson::SUCCESS)
@@ -359,7 +388,7 @@ bool readSimd(std::string_view text, KsCHostJsonBuilder& builder) {
     simdjson::dom::element root;
     if (parser.parse(text.data(), text.size()).get(root) != simdjson::SUCCESS)
         return false;
-    return walk(root, builder);
+    return walk(root, builder, controls == Controls::Whitespace);
 }
 
 } // namespace

@@ -244,6 +244,13 @@ TEST(KsCHostConfigTest, RefusesWhatItCannotTakeInOneLineSayingWhereAndWhat) {
          "/G: unknown key \"baseType\" (known: ..."},
         {typedefT(R"("baseType": 3, "type": "int16", "children": [])"),
          "/T: unknown key \"children\" (known: ..."},
+        // Of several, the first in key order, whether another kind knows it or none does.
+        {typedefT(R"("baseType": 3, "x": 1, "children": [])"),
+         "/T: unknown key \"children\" (known: name, kind, baseType, type)"},
+        {typedefT(R"("baseType": 3, "ab": 1, "children": [])"),
+         "/T: unknown key \"ab\" (known: ..."},
+        {withDefault(R"({"dataDictionary": [{"name": "a", "": 1, "width": 2}]})"),
+         "/a: unknown key \"\" (known: name, kind, children)"},
         {var(R"("type": "int", "clas": "GlobalVar")"), "/V/DD_a: unknown key \"clas\" (known: ..."},
         {withDefault(R"({"scalings": [{"key": "K", "lsb": 1, "offset": 0, "lbs": 2}]})"),
          "scalings[0]: unknown key \"lbs\" (known: ..."},
