@@ -33,7 +33,9 @@ namespace {
 constexpr const char* kPlace = "KsCItfAdditionalInfoEvaluator";
 
 bool is(const ZnCXString& text, const char* keyword) {
-    return text.compareWith(keyword) == 0;
+    // Compared where the text stands: a string made of the keyword for each test cost more than
+    // the evaluation.
+    return text.view() == keyword;
 }
 
 // TRUE and FALSE; nothing for any other value.

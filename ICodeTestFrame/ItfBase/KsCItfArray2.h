@@ -1,5 +1,7 @@
 // A rows x columns array of doubles, indices from 0, stored row-major through the module's
-// allocation pair; or a uniform one, which stores the one value of all its elements.
+// allocation pair; or a uniform one, which stores the one value of all its elements. One value
+// (a scalar's, a uniform array's) stands in the array itself: every symbol annotation record
+// holds two arrays and is reset for each declaration.
 #pragma once
 
 #include "ItfBase/KsCItfMemory.h"
@@ -10,8 +12,11 @@
 class KsCItfArray2 {
 public:
     explicit KsCItfArray2(int rows = 1, int columns = 1, double value = 0.0)
-        : rows_(rows), columns_(columns),
-          values_(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns), value) {}
+        : rows_(rows), columns_(columns), single_(value) {
+        std::size_t count = static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns);
+        if (count != 1)
+            values_.assign(count, value);
+    }
 
     // Every element `value`, in the space of one.
     static KsCItfArray2 uniform(int rows, int columns, double value) {
@@ -19,7 +24,7 @@ public:
         array.rows_ = rows;
         array.columns_ = columns;
         array.uniform_ = true;
-        array.values_.assign(1, value);
+        array.single_ = value;
         return array;
     }
 
@@ -27,20 +32,21 @@ public:
     int columns() const { return columns_; }
     bool isUniform() const { return uniform_; }
     double& operator()(int row, int column) {
-        return uniform_ ? values_[0] : values_[static_cast<std::size_t>(row) * columns_ + column];
+        return uniform_ ? single_ : first()[static_cast<std::size_t>(row) * columns_ + column];
     }
     double operator()(int row, int column) const {
-        return uniform_ ? values_[0] : values_[static_cast<std::size_t>(row) * columns_ + column];
+        return uniform_ ? single_ : data()[static_cast<std::size_t>(row) * columns_ + column];
     }
-    const double* data() const { return values_.data(); }
+    const double* data() const { return values_.empty() ? &single_ : values_.data(); }
     // The array as the host reads it during one call.
-    KsCConstArray2 view() const {
-        return KsCConstArray2{rows_, columns_, values_.data(), uniform_};
-    }
+    KsCConstArray2 view() const { return KsCConstArray2{rows_, columns_, data(), uniform_}; }
 
 private:
     int rows_;
     int columns_;
     bool uniform_ = false;
+    double* first() { return values_.empty() ? &single_ : values_.data(); }
+
+    double single_ = 0.0; // the value when there is one
     std::vector<double, KsCItfAllocator<double>> values_;
 };

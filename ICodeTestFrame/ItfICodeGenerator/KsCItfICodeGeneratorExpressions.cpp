@@ -17,8 +17,19 @@ using Unary = KsCItfICodeFactory::UnaryOperator;
 // A node of one of the levels the chain walk knows; the last two are translated on their own.
 struct KsCItfICodeGenerator::ChainNode {
     enum Level {
-        Comma, LogicalOr, LogicalAnd, InclusiveOr, ExclusiveOr, And, Equality, Relational, Shift,
-        Additive, Multiplicative, Assignment, Cast
+        Comma,
+        LogicalOr,
+        LogicalAnd,
+        InclusiveOr,
+        ExclusiveOr,
+        And,
+        Equality,
+        Relational,
+        Shift,
+        Additive,
+        Multiplicative,
+        Assignment,
+        Cast
     };
     Level level;
     KsCItfNonTerminal* node;
@@ -37,6 +48,34 @@ struct Step {
     ChainNode next{ChainNode::Cast, nullptr}; // the left operand, or the level below
     ChainNode right{ChainNode::Cast, nullptr};
     const KsCItfSrcRef* position = nullptr;
+};
+
+// The operations of a chain waiting for their right operands, last in first out. Most chains
+// hold one or two: those stand in the frame, and only a longer chain takes a block.
+class PendingSteps {
+public:
+    bool empty() const { return count_ == 0; }
+    void push(const Step& step) {
+        if (count_ < kInFrame)
+            inFrame_[count_] = step;
+        else
+            more_.push_back(step);
+        ++count_;
+    }
+    Step pop() {
+        --count_;
+        if (count_ < kInFrame)
+            return inFrame_[count_];
+        Step step = more_.back();
+        more_.pop_back();
+        return step;
+    }
+
+private:
+    static constexpr std::size_t kInFrame = 2;
+    Step inFrame_[kInFrame];
+    std::size_t count_ = 0;
+    std::vector<Step, KsCItfAllocator<Step>> more_;
 };
 
 Step down(ChainNode::Level level, KsCItfNonTerminal* node) {
@@ -60,15 +99,15 @@ Step operation(Binary op, KsCItfAdditionalInfo_OpInfo* info, ChainNode left, Cha
 
 // One binary alternative of a level and its annotated twin: `Same` is the level's own child
 // (the left operand), `Tighter` the child of the next level (the right operand).
-#define ITF_OPERATION(NT, Production, Op, SameLevel, TighterLevel, Tighter)                    \
-    if (auto* b = n->as##NT##_##Production())                                                  \
-        return operation(Op, nullptr, {ChainNode::SameLevel, b->NT},                            \
-                         {ChainNode::TighterLevel, b->Tighter}, b->getSrcRef());                \
-    if (auto* q = n->as##NT##_##Production##_Qualified())                                      \
-        return operation(Op, q->AdditionalInfo_OpInfo, {ChainNode::SameLevel, q->NT},          \
+#define ITF_OPERATION(NT, Production, Op, SameLevel, TighterLevel, Tighter)                        \
+    if (auto* b = n->as##NT##_##Production())                                                      \
+        return operation(Op, nullptr, {ChainNode::SameLevel, b->NT},                               \
+                         {ChainNode::TighterLevel, b->Tighter}, b->getSrcRef());                   \
+    if (auto* q = n->as##NT##_##Production##_Qualified())                                          \
+        return operation(Op, q->AdditionalInfo_OpInfo, {ChainNode::SameLevel, q->NT},              \
                          {ChainNode::TighterLevel, q->Tighter}, q->getSrcRef());
-#define ITF_DOWN(NT, TighterLevel, Tighter)                                                    \
-    if (auto* d = n->as##NT##_##Tighter())                                                     \
+#define ITF_DOWN(NT, TighterLevel, Tighter)                                                        \
+    if (auto* d = n->as##NT##_##Tighter())                                                         \
         return down(ChainNode::TighterLevel, d->Tighter);
 
 Step stepOf(const ChainNode& chain) {
@@ -183,22 +222,20 @@ Step stepOf(const ChainNode& chain) {
 
 } // namespace
 
-bool KsCItfICodeGenerator::translateExpression(KsCItfExpression* expression,
-                                               KsCCodeStmTable* scope,
+bool KsCItfICodeGenerator::translateExpression(KsCItfExpression* expression, KsCCodeStmTable* scope,
                                                KS_ExprLocation*& location) {
     return translateChain({ChainNode::Comma, expression}, scope, location);
 }
 
 bool KsCItfICodeGenerator::translateLogicalOr(KsCItfLogicalOrExpression* expression,
-                                              KsCCodeStmTable* scope,
-                                              KS_ExprLocation*& location) {
+                                              KsCCodeStmTable* scope, KS_ExprLocation*& location) {
     return translateChain({ChainNode::LogicalOr, expression}, scope, location);
 }
 
 bool KsCItfICodeGenerator::translateChain(const ChainNode& start, KsCCodeStmTable* scope,
                                           KS_ExprLocation*& location) {
     // Down the left operands to the innermost one; the operations wait on a stack.
-    std::vector<Step, KsCItfAllocator<Step>> pending;
+    PendingSteps pending;
     ChainNode current = start;
     while (current.level != ChainNode::Assignment && current.level != ChainNode::Cast) {
         if (!current.node) {
@@ -211,7 +248,7 @@ bool KsCItfICodeGenerator::translateChain(const ChainNode& start, KsCCodeStmTabl
             return false;
         }
         if (step.kind == Step::Operation)
-            pending.push_back(step);
+            pending.push(step);
         current = step.next;
     }
     bool translated =
@@ -223,8 +260,7 @@ bool KsCItfICodeGenerator::translateChain(const ChainNode& start, KsCCodeStmTabl
         return false;
     // Back out: each operation's right operand, then the operation.
     while (!pending.empty()) {
-        Step step = pending.back();
-        pending.pop_back();
+        Step step = pending.pop();
         KS_ExprLocation* right = nullptr;
         if (!translateChain(step.right, scope, right) ||
             !iCodeFactory_->createBinaryOperation(step.op, location, right, step.info,
@@ -235,8 +271,7 @@ bool KsCItfICodeGenerator::translateChain(const ChainNode& start, KsCCodeStmTabl
 }
 
 bool KsCItfICodeGenerator::translateAssignment(KsCItfAssignmentExpression* expression,
-                                               KsCCodeStmTable* scope,
-                                               KS_ExprLocation*& location) {
+                                               KsCCodeStmTable* scope, KS_ExprLocation*& location) {
     if (!expression) {
         reportInternalError("KsCItfICodeGenerator", 410);
         return false;
@@ -324,8 +359,7 @@ bool KsCItfICodeGenerator::translateConditional(KsCItfConditionalExpression* exp
     KS_ExprLocation* b = nullptr;
     return translateLogicalOr(condition, scope, c) && translateExpression(second, scope, a) &&
            translateConditional(third, scope, b) &&
-           iCodeFactory_->createTernaryOperation(c, a, b, info, expression->getSrcRef(),
-                                                 location);
+           iCodeFactory_->createTernaryOperation(c, a, b, info, expression->getSrcRef(), location);
 }
 
 bool KsCItfICodeGenerator::typeNameText(KsCItfTypeName* typeName, ZnCXString& text) {
@@ -373,8 +407,8 @@ bool KsCItfICodeGenerator::translateCast(KsCItfCastExpression* expression, KsCCo
                                                 expression->getSrcRef(), location);
 }
 
-bool KsCItfICodeGenerator::translateUnary(KsCItfUnaryExpression* expression,
-                                          KsCCodeStmTable* scope, KS_ExprLocation*& location) {
+bool KsCItfICodeGenerator::translateUnary(KsCItfUnaryExpression* expression, KsCCodeStmTable* scope,
+                                          KS_ExprLocation*& location) {
     if (!expression) {
         reportInternalError("KsCItfICodeGenerator", 440);
         return false;
@@ -394,7 +428,8 @@ bool KsCItfICodeGenerator::translateUnary(KsCItfUnaryExpression* expression,
     else if (auto* n = expression->asUnaryExpression_DEC_OP())
         incremented = n->UnaryExpression, step = Unary::PreDecrement;
     else if (auto* n = expression->asUnaryExpression_DEC_OP_Qualified())
-        incremented = n->UnaryExpression, step = Unary::PreDecrement, info = n->AdditionalInfo_OpInfo;
+        incremented = n->UnaryExpression, step = Unary::PreDecrement,
+        info = n->AdditionalInfo_OpInfo;
     if (incremented) {
         KS_ExprLocation* operand = nullptr;
         return translateUnary(incremented, scope, operand) &&
@@ -492,8 +527,8 @@ bool asIndex(KsCItfPostfixExpression* expression, Index& index) {
         index = {plain->PostfixExpression, plain->Expression, nullptr};
         return true;
     }
-    if (auto* annotated = expression ? expression->asPostfixExpression_Expression_Qualified()
-                                     : nullptr) {
+    if (auto* annotated =
+            expression ? expression->asPostfixExpression_Expression_Qualified() : nullptr) {
         index = {annotated->PostfixExpression, annotated->Expression,
                  annotated->AdditionalInfo_IdxInfo};
         return true;
@@ -558,8 +593,8 @@ bool KsCItfICodeGenerator::translatePostfix(KsCItfPostfixExpression* expression,
     else if (auto* n = expression->asPostfixExpression_Brackets())
         translated = translateCall(n->PostfixExpression, nullptr, position, scope, location);
     else if (auto* n = expression->asPostfixExpression_ArgumentExpressionList())
-        translated = translateCall(n->PostfixExpression, n->ArgumentExpressionList, position,
-                                   scope, location);
+        translated = translateCall(n->PostfixExpression, n->ArgumentExpressionList, position, scope,
+                                   location);
     else if (expression->asPostfixExpression_IDENTIFIER() ||
              expression->asPostfixExpression_PTR_OP_IDENTIFIER())
         translated = translateComponentAccess(expression, scope, location);
@@ -629,20 +664,19 @@ bool KsCItfICodeGenerator::translateElementAccess(KsCItfPostfixExpression* acces
     if (!twoIndices) {
         KS_ExprLocation* index = nullptr;
         return translateExpression(outer.index, scope, index) &&
-               iCodeFactory_->createIndexedVectorAccess(symbol, outer.info, index, scope,
-                                                        position, location);
+               iCodeFactory_->createIndexedVectorAccess(symbol, outer.info, index, scope, position,
+                                                        location);
     }
     KS_ExprLocation* row = nullptr;
     KS_ExprLocation* column = nullptr;
     return translateExpression(inner.index, scope, row) &&
            translateExpression(outer.index, scope, column) &&
-           iCodeFactory_->createMatrixAccess(symbol, inner.info, outer.info, row, column,
-                                             position, location);
+           iCodeFactory_->createMatrixAccess(symbol, inner.info, outer.info, row, column, position,
+                                             location);
 }
 
 bool KsCItfICodeGenerator::translateIterationContextAccess(
-    KsCItfPostfixExpression_Qualified* access, KsCCodeStmTable* scope,
-    KS_ExprLocation*& location) {
+    KsCItfPostfixExpression_Qualified* access, KsCCodeStmTable* scope, KS_ExprLocation*& location) {
     const KsCItfSrcRef* position = access->getSrcRef();
     KsCUnparamSymbol* symbol = nullptr;
     bool isPath = false;
