@@ -17,19 +17,8 @@ using Unary = KsCItfICodeFactory::UnaryOperator;
 // A node of one of the levels the chain walk knows; the last two are translated on their own.
 struct KsCItfICodeGenerator::ChainNode {
     enum Level {
-        Comma,
-        LogicalOr,
-        LogicalAnd,
-        InclusiveOr,
-        ExclusiveOr,
-        And,
-        Equality,
-        Relational,
-        Shift,
-        Additive,
-        Multiplicative,
-        Assignment,
-        Cast
+        Comma, LogicalOr, LogicalAnd, InclusiveOr, ExclusiveOr, And, Equality, Relational, Shift,
+        Additive, Multiplicative, Assignment, Cast
     };
     Level level;
     KsCItfNonTerminal* node;
@@ -99,15 +88,15 @@ Step operation(Binary op, KsCItfAdditionalInfo_OpInfo* info, ChainNode left, Cha
 
 // One binary alternative of a level and its annotated twin: `Same` is the level's own child
 // (the left operand), `Tighter` the child of the next level (the right operand).
-#define ITF_OPERATION(NT, Production, Op, SameLevel, TighterLevel, Tighter)                        \
-    if (auto* b = n->as##NT##_##Production())                                                      \
-        return operation(Op, nullptr, {ChainNode::SameLevel, b->NT},                               \
-                         {ChainNode::TighterLevel, b->Tighter}, b->getSrcRef());                   \
-    if (auto* q = n->as##NT##_##Production##_Qualified())                                          \
-        return operation(Op, q->AdditionalInfo_OpInfo, {ChainNode::SameLevel, q->NT},              \
+#define ITF_OPERATION(NT, Production, Op, SameLevel, TighterLevel, Tighter)                    \
+    if (auto* b = n->as##NT##_##Production())                                                  \
+        return operation(Op, nullptr, {ChainNode::SameLevel, b->NT},                            \
+                         {ChainNode::TighterLevel, b->Tighter}, b->getSrcRef());                \
+    if (auto* q = n->as##NT##_##Production##_Qualified())                                      \
+        return operation(Op, q->AdditionalInfo_OpInfo, {ChainNode::SameLevel, q->NT},          \
                          {ChainNode::TighterLevel, q->Tighter}, q->getSrcRef());
-#define ITF_DOWN(NT, TighterLevel, Tighter)                                                        \
-    if (auto* d = n->as##NT##_##Tighter())                                                         \
+#define ITF_DOWN(NT, TighterLevel, Tighter)                                                    \
+    if (auto* d = n->as##NT##_##Tighter())                                                     \
         return down(ChainNode::TighterLevel, d->Tighter);
 
 Step stepOf(const ChainNode& chain) {
@@ -222,13 +211,15 @@ Step stepOf(const ChainNode& chain) {
 
 } // namespace
 
-bool KsCItfICodeGenerator::translateExpression(KsCItfExpression* expression, KsCCodeStmTable* scope,
+bool KsCItfICodeGenerator::translateExpression(KsCItfExpression* expression,
+                                               KsCCodeStmTable* scope,
                                                KS_ExprLocation*& location) {
     return translateChain({ChainNode::Comma, expression}, scope, location);
 }
 
 bool KsCItfICodeGenerator::translateLogicalOr(KsCItfLogicalOrExpression* expression,
-                                              KsCCodeStmTable* scope, KS_ExprLocation*& location) {
+                                              KsCCodeStmTable* scope,
+                                              KS_ExprLocation*& location) {
     return translateChain({ChainNode::LogicalOr, expression}, scope, location);
 }
 
@@ -271,7 +262,8 @@ bool KsCItfICodeGenerator::translateChain(const ChainNode& start, KsCCodeStmTabl
 }
 
 bool KsCItfICodeGenerator::translateAssignment(KsCItfAssignmentExpression* expression,
-                                               KsCCodeStmTable* scope, KS_ExprLocation*& location) {
+                                               KsCCodeStmTable* scope,
+                                               KS_ExprLocation*& location) {
     if (!expression) {
         reportInternalError("KsCItfICodeGenerator", 410);
         return false;
@@ -359,7 +351,8 @@ bool KsCItfICodeGenerator::translateConditional(KsCItfConditionalExpression* exp
     KS_ExprLocation* b = nullptr;
     return translateLogicalOr(condition, scope, c) && translateExpression(second, scope, a) &&
            translateConditional(third, scope, b) &&
-           iCodeFactory_->createTernaryOperation(c, a, b, info, expression->getSrcRef(), location);
+           iCodeFactory_->createTernaryOperation(c, a, b, info, expression->getSrcRef(),
+                                                 location);
 }
 
 bool KsCItfICodeGenerator::typeNameText(KsCItfTypeName* typeName, ZnCXString& text) {
@@ -407,8 +400,8 @@ bool KsCItfICodeGenerator::translateCast(KsCItfCastExpression* expression, KsCCo
                                                 expression->getSrcRef(), location);
 }
 
-bool KsCItfICodeGenerator::translateUnary(KsCItfUnaryExpression* expression, KsCCodeStmTable* scope,
-                                          KS_ExprLocation*& location) {
+bool KsCItfICodeGenerator::translateUnary(KsCItfUnaryExpression* expression,
+                                          KsCCodeStmTable* scope, KS_ExprLocation*& location) {
     if (!expression) {
         reportInternalError("KsCItfICodeGenerator", 440);
         return false;
@@ -428,8 +421,7 @@ bool KsCItfICodeGenerator::translateUnary(KsCItfUnaryExpression* expression, KsC
     else if (auto* n = expression->asUnaryExpression_DEC_OP())
         incremented = n->UnaryExpression, step = Unary::PreDecrement;
     else if (auto* n = expression->asUnaryExpression_DEC_OP_Qualified())
-        incremented = n->UnaryExpression, step = Unary::PreDecrement,
-        info = n->AdditionalInfo_OpInfo;
+        incremented = n->UnaryExpression, step = Unary::PreDecrement, info = n->AdditionalInfo_OpInfo;
     if (incremented) {
         KS_ExprLocation* operand = nullptr;
         return translateUnary(incremented, scope, operand) &&
@@ -527,8 +519,8 @@ bool asIndex(KsCItfPostfixExpression* expression, Index& index) {
         index = {plain->PostfixExpression, plain->Expression, nullptr};
         return true;
     }
-    if (auto* annotated =
-            expression ? expression->asPostfixExpression_Expression_Qualified() : nullptr) {
+    if (auto* annotated = expression ? expression->asPostfixExpression_Expression_Qualified()
+                                     : nullptr) {
         index = {annotated->PostfixExpression, annotated->Expression,
                  annotated->AdditionalInfo_IdxInfo};
         return true;
@@ -593,8 +585,8 @@ bool KsCItfICodeGenerator::translatePostfix(KsCItfPostfixExpression* expression,
     else if (auto* n = expression->asPostfixExpression_Brackets())
         translated = translateCall(n->PostfixExpression, nullptr, position, scope, location);
     else if (auto* n = expression->asPostfixExpression_ArgumentExpressionList())
-        translated = translateCall(n->PostfixExpression, n->ArgumentExpressionList, position, scope,
-                                   location);
+        translated = translateCall(n->PostfixExpression, n->ArgumentExpressionList, position,
+                                   scope, location);
     else if (expression->asPostfixExpression_IDENTIFIER() ||
              expression->asPostfixExpression_PTR_OP_IDENTIFIER())
         translated = translateComponentAccess(expression, scope, location);
@@ -664,19 +656,20 @@ bool KsCItfICodeGenerator::translateElementAccess(KsCItfPostfixExpression* acces
     if (!twoIndices) {
         KS_ExprLocation* index = nullptr;
         return translateExpression(outer.index, scope, index) &&
-               iCodeFactory_->createIndexedVectorAccess(symbol, outer.info, index, scope, position,
-                                                        location);
+               iCodeFactory_->createIndexedVectorAccess(symbol, outer.info, index, scope,
+                                                        position, location);
     }
     KS_ExprLocation* row = nullptr;
     KS_ExprLocation* column = nullptr;
     return translateExpression(inner.index, scope, row) &&
            translateExpression(outer.index, scope, column) &&
-           iCodeFactory_->createMatrixAccess(symbol, inner.info, outer.info, row, column, position,
-                                             location);
+           iCodeFactory_->createMatrixAccess(symbol, inner.info, outer.info, row, column,
+                                             position, location);
 }
 
 bool KsCItfICodeGenerator::translateIterationContextAccess(
-    KsCItfPostfixExpression_Qualified* access, KsCCodeStmTable* scope, KS_ExprLocation*& location) {
+    KsCItfPostfixExpression_Qualified* access, KsCCodeStmTable* scope,
+    KS_ExprLocation*& location) {
     const KsCItfSrcRef* position = access->getSrcRef();
     KsCUnparamSymbol* symbol = nullptr;
     bool isPath = false;
