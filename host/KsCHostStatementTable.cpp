@@ -25,7 +25,7 @@ bool isNamed(const KsCSymbol* symbol, std::string_view name) {
 
 const std::vector<KsCSymbol*>* KsCHostSymbolTable::findMembers(const ZnCXString& name) const {
     if (index_) {
-        auto found = index_->byName.find(name.str());
+        auto found = index_->byName.find(name.view());
         return found == index_->byName.end() ? nullptr : &found->second;
     }
     named_.clear();
@@ -36,14 +36,26 @@ const std::vector<KsCSymbol*>* KsCHostSymbolTable::findMembers(const ZnCXString&
 }
 
 bool KsCHostSymbolTable::contains(const KsCSymbol* symbol) const {
-    if (index_)
-        return index_->members.contains(symbol);
+    if (!symbol)
+        return false;
+    if (index_) {
+        const KsCHostSymbolData* data = KsCHostSymbolData::of(symbol);
+        auto named = index_->byName.find(data ? std::string_view(data->name())
+                                              : std::string_view(symbol->getName().str()));
+        return named != index_->byName.end() &&
+               std::find(named->second.begin(), named->second.end(), symbol) != named->second.end();
+    }
     return std::find(members_.begin(), members_.end(), symbol) != members_.end();
 }
 
+std::string_view KsCHostSymbolTable::keyOf(const KsCSymbol* symbol) {
+    if (const KsCHostSymbolData* data = KsCHostSymbolData::of(symbol))
+        return data->name();
+    return index_->names.emplace_back(symbol->getName().str());
+}
+
 void KsCHostSymbolTable::index(KsCSymbol* symbol) {
-    index_->members.insert(symbol);
-    index_->byName[symbol->getName().str()].push_back(symbol);
+    index_->byName[keyOf(symbol)].push_back(symbol);
 }
 
 void KsCHostSymbolTable::addMember(KsCSymbol* symbol) {
@@ -66,8 +78,9 @@ bool KsCHostSymbolTable::removeMember(KsCSymbol* symbol) {
         return false;
     members_.erase(std::find(members_.begin(), members_.end(), symbol));
     if (index_) {
-        index_->members.erase(symbol);
-        auto named = index_->byName.find(symbol->getName().str());
+        const KsCHostSymbolData* data = KsCHostSymbolData::of(symbol);
+        auto named = index_->byName.find(data ? std::string_view(data->name())
+                                              : std::string_view(symbol->getName().str()));
         if (named != index_->byName.end()) {
             std::erase(named->second, symbol);
             if (named->second.empty())

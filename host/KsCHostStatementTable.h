@@ -7,10 +7,10 @@
 #include "ItfHostInterface/KS_StatementTables.h"
 #include "KsCHostStatement.h"
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 class KS_HOST_API KsCHostSymbolTable : public KsCSymbolTable {
@@ -31,13 +31,15 @@ public:
     bool contains(const KsCSymbol* symbol) const;
 
 private:
-    // Most tables hold a few symbols: they are searched in order, and a table gets its indexes
-    // by symbol and by name only when it grows beyond kIndexedFrom members.
+    // Most tables hold a few symbols: they are searched in order, and a table gets its index by
+    // name only when it grows beyond kIndexedFrom members. The index's keys are the symbols'
+    // own names; a name the host does not keep is copied into `names`.
     static constexpr std::size_t kIndexedFrom = 4;
     struct Index {
-        std::unordered_set<const KsCSymbol*> members;
-        std::unordered_map<std::string, std::vector<KsCSymbol*>> byName;
+        std::unordered_map<std::string_view, std::vector<KsCSymbol*>> byName;
+        std::deque<std::string> names;
     };
+    std::string_view keyOf(const KsCSymbol* symbol);
     void index(KsCSymbol* symbol);
 
     KS_StatementTable* stt_;
