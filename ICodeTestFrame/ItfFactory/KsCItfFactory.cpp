@@ -2,6 +2,10 @@
 
 #include "ItfSrcRef/KsCItfSrcRef.h"
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
 KsCItfFactory::~KsCItfFactory() {
     exit();
 }
@@ -29,7 +33,8 @@ bool KsCItfFactory::exit() {
     // Swapping with an empty set also returns the bucket array.
     decltype(texts_)().swap(texts_);
     decltype(places_)().swap(places_);
-    lastPlace_ = nullptr;
+    std::fill(std::begin(recentTexts_), std::end(recentTexts_), RecentText{});
+    std::fill(std::begin(recentPlaces_), std::end(recentPlaces_), nullptr);
     return true;
 }
 
@@ -44,8 +49,8 @@ void KsCItfFactory::releaseTo(const Mark& mark) {
     dumpables_.truncate(mark.dumpables, [](KS_Dumpable* object) { object->~KS_Dumpable(); });
     strings_.truncate(mark.strings, [](KsCItfString* string) { string->~KsCItfString(); });
     objects_.releaseTo(mark.arena);
-    for (auto kind : {itf::MemoryKind::Nodes, itf::MemoryKind::Positions,
-                      itf::MemoryKind::TokenTexts}) {
+    for (auto kind :
+         {itf::MemoryKind::Nodes, itf::MemoryKind::Positions, itf::MemoryKind::TokenTexts}) {
         int k = static_cast<int>(kind);
         itf::countRelease(kind, counted_[k] - mark.counted[k]);
         counted_[k] = mark.counted[k];
@@ -54,9 +59,15 @@ void KsCItfFactory::releaseTo(const Mark& mark) {
 }
 
 const char* KsCItfFactory::intern(std::string_view text) {
+    RecentText& recent = recentTexts_[recentSlot(text)];
+    if (recent.text && recent.size == text.size() &&
+        std::memcmp(recent.text, text.data(), text.size()) == 0)
+        return recent.text;
     auto found = texts_.find(text);
-    if (found != texts_.end())
+    if (found != texts_.end()) {
+        recent = {found->data(), text.size()};
         return found->data();
+    }
     std::size_t size = (text.size() + kArenaAlignment) & ~(kArenaAlignment - 1);
     auto* copy = static_cast<char*>(pooled_.allocate(size));
     itf::countAllocation(itf::MemoryKind::PooledTexts, size);
@@ -64,6 +75,7 @@ const char* KsCItfFactory::intern(std::string_view text) {
     text.copy(copy, text.size());
     copy[text.size()] = '\0';
     texts_.insert(std::string_view(copy, text.size()));
+    recent = {copy, text.size()};
     return copy;
 }
 

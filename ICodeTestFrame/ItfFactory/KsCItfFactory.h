@@ -13,6 +13,7 @@
 #include "ItfSyntaxTree/KsCItfSyntaxTree.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <new>
 #include <string_view>
 #include <type_traits>
@@ -42,9 +43,11 @@ public:
     // Consecutive nodes mostly share their token: the last place is answered without a lookup.
     const KsCItfTokenPlace* internPlace(const char* pooledFileName,
                                         const char* pooledToken) override {
-        if (lastPlace_ && lastPlace_->fileName == pooledFileName && lastPlace_->token == pooledToken)
-            return lastPlace_;
-        return lastPlace_ = lookUpPlace(pooledFileName, pooledToken);
+        // A token's place is mostly asked for again soon: recent places are kept by token.
+        const KsCItfTokenPlace*& recent = recentPlaces_[recentSlot(pooledToken)];
+        if (recent && recent->fileName == pooledFileName && recent->token == pooledToken)
+            return recent;
+        return recent = lookUpPlace(pooledFileName, pooledToken);
     }
 
     // Objects made since the last exit.
@@ -143,7 +146,9 @@ private:
             return strings_;
     }
     static constexpr std::size_t kArenaAlignment = KsCItfArena::kAlignment;
-    void* allocateInArena(std::size_t size) { return objects_.allocate(size); }
+    void* allocateInArena(std::size_t size) {
+        return objects_.allocate(size);
+    }
     const KsCItfTokenPlace* lookUpPlace(const char* pooledFileName, const char* pooledToken);
 
     // Nodes, positions and token texts; the pooled texts and places apart, since they outlive
@@ -166,10 +171,29 @@ private:
             return std::hash<const void*>{}(key.first) * 31 + std::hash<const void*>{}(key.second);
         }
     };
-    std::unordered_map<std::pair<const char*, const char*>, const KsCItfTokenPlace*, PlaceHash,
-                       std::equal_to<>,
-                       KsCItfAllocator<std::pair<const std::pair<const char*, const char*>,
-                                                 const KsCItfTokenPlace*>>>
+    std::unordered_map<
+        std::pair<const char*, const char*>, const KsCItfTokenPlace*, PlaceHash, std::equal_to<>,
+        KsCItfAllocator<
+            std::pair<const std::pair<const char*, const char*>, const KsCItfTokenPlace*>>>
         places_;
-    const KsCItfTokenPlace* lastPlace_ = nullptr;
+    // The latest pooled texts by their first and last byte and length, and the latest places by
+    // their token: most tokens repeat a text and a place seen a moment ago, and these answer
+    // them without hashing the text or the pair.
+    static constexpr std::size_t kRecent = 256;
+    struct RecentText {
+        const char* text = nullptr;
+        std::size_t size = 0;
+    };
+    static std::size_t recentSlot(std::string_view text) {
+        if (text.empty())
+            return 0;
+        return (static_cast<unsigned char>(text.front()) * 31u +
+                static_cast<unsigned char>(text.back()) * 7u + text.size()) %
+               kRecent;
+    }
+    static std::size_t recentSlot(const char* pooled) {
+        return (reinterpret_cast<std::uintptr_t>(pooled) * 0x9E3779B97F4A7C15u) >> 56;
+    }
+    RecentText recentTexts_[kRecent] = {};
+    const KsCItfTokenPlace* recentPlaces_[kRecent] = {};
 };
