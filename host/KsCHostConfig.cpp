@@ -20,7 +20,7 @@ using Value = KsCHostJsonDocument::Value;
 
 // Deeper trees are refused rather than walked: the dictionary's paths stay readable.
 constexpr int kMaxDepth = 64;
-const std::string kRootPath = "/";
+constexpr std::string_view kRootPath = "/";
 
 std::string inQuotes(std::string_view text) {
     return "\"" + std::string(text) + "\"";
@@ -84,16 +84,17 @@ constexpr KnownMembers kVariableMembers = {
 struct Reader {
     KsCHostConfig& config;
     std::string& error;
+    KsCHostArena& paths; // where the dictionary's paths are written
 
     // Names and keys of the document may hold any character: the message stays one line.
-    bool fail(const std::string& where, const std::string& what) {
-        error = lineText("host configuration: " + where + ": " + what);
+    bool fail(std::string_view where, const std::string& what) {
+        error = lineText("host configuration: " + std::string(where) + ": " + what);
         return false;
     }
 
     // An optional string member, `found` being the member or false; false (with the message)
     // when it is there but no string.
-    bool optionalStringValue(Value found, const char* key, const std::string& where,
+    bool optionalStringValue(Value found, const char* key, std::string_view where,
                              std::string& out) {
         if (!found)
             return true;
@@ -102,22 +103,22 @@ struct Reader {
         out = found.text();
         return true;
     }
-    bool optionalString(Value node, const char* key, const std::string& where, std::string& out) {
+    bool optionalString(Value node, const char* key, std::string_view where, std::string& out) {
         return optionalStringValue(node.find(key), key, where, out);
     }
 
-    bool requiredStringValue(Value found, const char* key, const std::string& where,
+    bool requiredStringValue(Value found, const char* key, std::string_view where,
                              std::string& out) {
         if (!found || !found.isString() || found.text().empty())
             return fail(where, "needs a non-empty string " + inQuotes(key));
         out = found.text();
         return true;
     }
-    bool requiredString(Value node, const char* key, const std::string& where, std::string& out) {
+    bool requiredString(Value node, const char* key, std::string_view where, std::string& out) {
         return requiredStringValue(node.find(key), key, where, out);
     }
 
-    bool optionalBool(Value node, const char* key, const std::string& where, bool& out) {
+    bool optionalBool(Value node, const char* key, std::string_view where, bool& out) {
         Value found = node.find(key);
         if (!found)
             return true;
@@ -129,7 +130,7 @@ struct Reader {
 
     // An integer from `low` to `high`; a number written with a fraction or an exponent is no
     // integer, and what does not fit is refused rather than cut to the target's width.
-    bool integer(Value value, const char* key, const std::string& where, long long low,
+    bool integer(Value value, const char* key, std::string_view where, long long low,
                  long long high, int& out) {
         bool fits = false;
         long long number = 0;
@@ -150,7 +151,7 @@ struct Reader {
     }
 
     // An optional positive integer member; 0 when absent.
-    bool optionalCount(Value found, const char* key, const std::string& where, int& out) {
+    bool optionalCount(Value found, const char* key, std::string_view where, int& out) {
         if (!found)
             return true;
         return integer(found, key, where, 1, 1 << 24, out);
@@ -158,7 +159,7 @@ struct Reader {
 
     // Every key of `node` must be one of `known`: a misspelt key would otherwise be passed over
     // and its value silently not apply. Of several, the first in key order is named.
-    bool knownKeys(Value node, const std::string& where,
+    bool knownKeys(Value node, std::string_view where,
                    std::initializer_list<std::string_view> known) {
         std::string_view unknown;
         bool any = false;
@@ -178,7 +179,7 @@ struct Reader {
         return fail(where, "unknown key " + inQuotes(unknown) + " (known: " + list + ")");
     }
 
-    bool module(Value node, const char* key, const std::string& where, std::string& out,
+    bool module(Value node, const char* key, std::string_view where, std::string& out,
                 bool required) {
         if (!(required ? requiredString(node, key, where, out)
                        : optionalString(node, key, where, out)))
@@ -234,7 +235,7 @@ struct Reader {
 
     // Every key of a dictionary object must be one its kind knows.
     bool knownDictionaryKeys(const Value (&members)[kMembers], std::string_view unknown,
-                             bool hasUnknown, const std::string& where, const KnownMembers& known) {
+                             bool hasUnknown, std::string_view where, const KnownMembers& known) {
         for (std::size_t slot = 0; slot < kMembers; ++slot)
             if (members[slot] && !(known.members & bit(static_cast<Member>(slot))) &&
                 (!hasUnknown || kMemberKeys[slot] < unknown)) {
@@ -247,7 +248,7 @@ struct Reader {
     }
 
     bool readVariable(const Value (&members)[kMembers], KsCHostDDObject& object, bool outermost) {
-        const std::string& where = object.path;
+        std::string_view where = object.path;
         if (!requiredStringValue(members[Type], "type", where, object.type))
             return false;
         if (outermost ? !requiredStringValue(members[Class], "class", where, object.varClass)
@@ -271,8 +272,8 @@ struct Reader {
     }
 
     bool readObject(Value node, int parent, int depth) {
-        const std::string& parentPath = config.ddObjects[parent].path;
-        const std::string& where = parentPath.empty() ? kRootPath : parentPath;
+        std::string_view parentPath = config.ddObjects[parent].path;
+        std::string_view where = parentPath.empty() ? kRootPath : parentPath;
         if (depth > kMaxDepth)
             return fail(where, "data dictionary nested deeper than 64 levels");
         if (!node.isObject())
@@ -287,13 +288,19 @@ struct Reader {
         std::string_view text = name.text();
         if (text.find('/') != std::string::npos)
             return fail(where, "the name " + inQuotes(text) + " contains \"/\"");
-        KsCHostDDObject object;
+        // Made where it stays: the dictionary's room was reserved for every object of the
+        // section. A refused document leaves it there half read, as the whole configuration.
+        int index = static_cast<int>(config.ddObjects.size());
+        KsCHostDDObject& object = config.ddObjects.emplace_back();
         object.name = text;
         object.parent = parent;
-        object.path.reserve(parentPath.size() + 1 + text.size());
-        object.path += parentPath;
-        object.path += '/';
-        object.path += text;
+        std::size_t length = parentPath.size() + 1 + text.size();
+        char* path = static_cast<char*>(paths.allocate(length, 1));
+        if (!parentPath.empty()) // the root's has no text at all
+            std::memcpy(path, parentPath.data(), parentPath.size());
+        path[parentPath.size()] = '/';
+        std::memcpy(path + parentPath.size() + 1, text.data(), text.size());
+        object.path = std::string_view(path, length);
         if (Value kind = members[Kind]) {
             std::string_view k = kind.isString() ? kind.text() : "";
             if (k == "object")
@@ -340,8 +347,6 @@ struct Reader {
             if (!readVariable(members, object, !inVariable))
                 return false;
         }
-        int index = static_cast<int>(config.ddObjects.size());
-        config.ddObjects.push_back(std::move(object));
         std::vector<int>& siblings = config.ddObjects[parent].children;
         if (!siblings.empty())
             config.ddObjects[siblings.back()].nextSibling = index;
@@ -358,7 +363,7 @@ struct Reader {
     }
 
     // Numbers, or arrays of as many numbers for a per-element vector scaling.
-    bool readScalingValues(Value node, const char* key, const std::string& where,
+    bool readScalingValues(Value node, const char* key, std::string_view where,
                            std::vector<double>& out, bool& perElement) {
         Value found = node.find(key);
         if (!found)
@@ -558,7 +563,7 @@ struct Reader {
     // their own or gives values that no element has. The shape is the variable's full type, so
     // that a type written "sint16[3]" counts as the vector it is.
     bool scalingFitsShape(const KsCHostScalingConfig& scaling, const KsCHostDataType* type,
-                          const std::string& where) {
+                          std::string_view where) {
         long long rows = type ? type->rows() : 1, columns = type ? type->columns() : 1;
         long long elements = rows * columns;
         std::size_t given = scaling.lsbs.size();
@@ -643,7 +648,7 @@ struct Reader {
             if (first.type != object.type)
                 return fail(object.path, "a second typedef of the name " + inQuotes(object.name) +
                                              " with another type: " + inQuotes(object.type) +
-                                             ", where " + first.path + " has " +
+                                             ", where " + std::string(first.path) + " has " +
                                              inQuotes(first.type));
         }
         std::string where, what;
@@ -713,7 +718,7 @@ void KsCHostConfig::clearPathIndex() {
 }
 
 int KsCHostConfig::indexPath(int object) {
-    const std::string& path = ddObjects[object].path;
+    std::string_view path = ddObjects[object].path;
     std::size_t mask = pathIndex_.size() - 1;
     for (std::size_t slot = std::hash<std::string_view>()(path) & mask;; slot = (slot + 1) & mask) {
         int& entry = pathIndex_[slot];
@@ -771,7 +776,8 @@ bool KsCHostConfig::parse(std::string_view text, KsCHostConfig& config, std::str
         return error = lineText("host configuration: " + document.duplicate()), false;
     config = KsCHostConfig{};
     config.ddObjects.push_back(KsCHostDDObject{});
-    Reader reader{config, error};
+    config.pathText_ = std::make_shared<KsCHostArena>();
+    Reader reader{config, error, *config.pathText_};
     if (!reader.knownKeys(root, "the document",
                           {"dataDictionary", "scalings", "variableClasses", "functionClasses",
                            "defaultVariableClasses", "defaultFunctionClass", "variableClassKeys",

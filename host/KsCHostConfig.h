@@ -5,8 +5,10 @@
 
 #include "ItfHostInterface/KS_SymbolClasses.h"
 #include "ItfHostInterface/KsHostApi.h"
+#include "KsCHostArena.h"
 #include "KsCHostJsonDocument.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -20,7 +22,9 @@ struct KsCHostDDObject {
     int parent = -1;
     std::vector<int> children;
     int nextSibling = -1;
-    std::string path; // full path, "/Pool/Typedefs/sint16"
+    // The full path, "/Pool/Typedefs/sint16"; its text is the configuration's, shared by its
+    // copies.
+    std::string_view path;
     int baseType = 0; // typedefs: the dictionary's base type code
     // Typedefs: the host representation, empty when the host has no type for it.
     // Variables: the element type's name ("sint16", "struct Pos", "uint8*").
@@ -115,4 +119,7 @@ private:
 
     // Object numbers by the hash of their paths, -1 for a free slot.
     std::vector<int> pathIndex_;
+    // The text of the dictionary's paths, each made once, one after the other; it never changes
+    // once read, so copies of the configuration share it.
+    std::shared_ptr<KsCHostArena> pathText_;
 };

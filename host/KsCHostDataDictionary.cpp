@@ -64,7 +64,7 @@ int ZNCDDObject::GetPath(char** path, int* length) const {
     const KsCHostDDObject* object = objectOf(handle_);
     if (!object || !path)
         return 1;
-    const std::string text = object->path.empty() ? "/" : object->path;
+    const std::string text(object->path.empty() ? "/" : object->path);
     *path = static_cast<char*>(std::malloc(text.size() + 1));
     if (!*path)
         return 1;
@@ -112,6 +112,6 @@ bool KS_DataDictionary::getObjectFullPathName(znddapi::DDHandle handle, ZnCXStri
     const KsCHostDDObject* object = objectOf(handle);
     if (!object)
         return false;
-    path = ZnCXString(object->path.empty() ? "/" : object->path);
+    path = ZnCXString(object->path.empty() ? std::string_view("/") : object->path);
     return true;
 }

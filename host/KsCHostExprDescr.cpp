@@ -16,12 +16,13 @@ KS_ExpressionFactory::~KS_ExpressionFactory() = default;
 KsCHostDdSrcRef::~KsCHostDdSrcRef() = default;
 KsCHostExprDescrTupel::~KsCHostExprDescrTupel() = default;
 
-KsCHostExprDescr::KsCHostExprDescr(int handle, const std::string& name, const std::string& path,
+KsCHostExprDescr::KsCHostExprDescr(int handle, const std::string& name, std::string_view path,
                                    KsCHostSmbClass* varClass, KS_DataType* type,
                                    KS_Scaling* scaling, bool isScalar, bool isStruct,
                                    KsCHostExprDescr* parent)
-    : handle_(handle), identifier_(ZnCXString(name)), ddRef_(path), varClass_(varClass),
-      type_(type), scaling_(scaling), scalar_(isScalar), struct_(isStruct), parent_(parent) {}
+    : handle_(handle), identifier_(ZnCXString(name)), ddRef_(std::string(path)),
+      varClass_(varClass), type_(type), scaling_(scaling), scalar_(isScalar), struct_(isStruct),
+      parent_(parent) {}
 
 KsCHostExprDescr::~KsCHostExprDescr() = default;
 
@@ -43,6 +44,10 @@ KsCHostExprDescrServer::KsCHostExprDescrServer(
     KsCHostScaleServer& scalings, KsCHostSymbolDB& database, KsCHostApplicationServer& files)
     : config_(config), types_(types), classes_(classes), scalings_(scalings), database_(database),
       files_(files) {
+    std::size_t variables = 0;
+    for (const KsCHostDDObject& object : config.ddObjects)
+        variables += object.kind == KsCHostDDObject::Kind::Variable;
+    outermostByName_.reserve(variables);
     for (std::size_t i = 0; i < config.ddObjects.size(); ++i) {
         const KsCHostDDObject& object = config.ddObjects[i];
         if (object.kind == KsCHostDDObject::Kind::Variable && !isVariable(config, object.parent))
@@ -94,7 +99,7 @@ KS_ExprDescrTupel* KsCHostExprDescrServer::createExprDescrTupel(const ZnCXString
     int handle = -1;
     if (nameOrPath.startsWith("/")) {
         handle = config_.findPath(nameOrPath.view());
-    } else if (auto found = outermostByName_.find(nameOrPath.str());
+    } else if (auto found = outermostByName_.find(nameOrPath.view());
                found != outermostByName_.end()) {
         handle = found->second;
     }

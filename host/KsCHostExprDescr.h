@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -35,7 +36,7 @@ private:
 class KS_HOST_API KsCHostExprDescr : public KS_ExprDescr {
 public:
     // `handle` is the variable's dictionary object; `parent` its structure's descriptor.
-    KsCHostExprDescr(int handle, const std::string& name, const std::string& path,
+    KsCHostExprDescr(int handle, const std::string& name, std::string_view path,
                      KsCHostSmbClass* varClass, KS_DataType* type, KS_Scaling* scaling,
                      bool isScalar, bool isStruct, KsCHostExprDescr* parent);
     ~KsCHostExprDescr() override;
@@ -119,7 +120,8 @@ private:
     KsCHostScaleServer& scalings_;
     KsCHostSymbolDB& database_;
     KsCHostApplicationServer& files_;
-    std::unordered_map<std::string, int> outermostByName_;
+    // Names are the configuration's, which outlives the server.
+    std::unordered_map<std::string_view, int> outermostByName_;
     std::vector<std::unique_ptr<KsCHostExprDescr>> descriptors_;
     std::unordered_map<int, KsCHostExprDescr*> byHandle_;
     std::vector<std::unique_ptr<KsCHostExprDescrTupel>> tuples_;
