@@ -198,19 +198,27 @@ struct Reader {
     }
 
     static std::size_t memberSlot(std::string_view key) {
+        // Within a case the length is known, and each comparison one load of the key's bytes.
+        const char* k = key.data();
         switch (key.size()) {
         case 4:
-            return key == "name"   ? Name
-                   : key == "kind" ? Kind
-                   : key == "type" ? Type
-                   : key == "rows" ? Rows
-                                   : kMembers;
+            return !std::memcmp(k, "name", 4)   ? Name
+                   : !std::memcmp(k, "kind", 4) ? Kind
+                   : !std::memcmp(k, "type", 4) ? Type
+                   : !std::memcmp(k, "rows", 4) ? Rows
+                                                : kMembers;
         case 5:
-            return key == "class" ? Class : key == "width" ? Width : kMembers;
+            return !std::memcmp(k, "class", 5)   ? Class
+                   : !std::memcmp(k, "width", 5) ? Width
+                                                 : kMembers;
         case 7:
-            return key == "columns" ? Columns : key == "scaling" ? Scaling : kMembers;
+            return !std::memcmp(k, "columns", 7)   ? Columns
+                   : !std::memcmp(k, "scaling", 7) ? Scaling
+                                                   : kMembers;
         case 8:
-            return key == "children" ? Children : key == "baseType" ? BaseType : kMembers;
+            return !std::memcmp(k, "children", 8)   ? Children
+                   : !std::memcmp(k, "baseType", 8) ? BaseType
+                                                    : kMembers;
         }
         return kMembers;
     }
@@ -303,13 +311,13 @@ struct Reader {
         object.path = std::string_view(path, length);
         if (Value kind = members[Kind]) {
             std::string_view k = kind.isString() ? kind.text() : "";
-            if (k == "object")
+            if (k.size() == 6 && !std::memcmp(k.data(), "object", 6))
                 object.kind = KsCHostDDObject::Kind::Object;
-            else if (k == "typedefGroup")
+            else if (k.size() == 12 && !std::memcmp(k.data(), "typedefGroup", 12))
                 object.kind = KsCHostDDObject::Kind::TypedefGroup;
-            else if (k == "typedef")
+            else if (k.size() == 7 && !std::memcmp(k.data(), "typedef", 7))
                 object.kind = KsCHostDDObject::Kind::Typedef;
-            else if (k == "variable")
+            else if (k.size() == 8 && !std::memcmp(k.data(), "variable", 8))
                 object.kind = KsCHostDDObject::Kind::Variable;
             else
                 return fail(object.path,
