@@ -60,10 +60,13 @@ fuzz() {
     # Every seed and every regression input once before fuzzing.
     ctest --test-dir build-fuzz --output-on-failure -j2 || failed=1
     local dir=build-fuzz/fuzz
-    for harness in itf-fuzz-run itf-fuzz-check itf-fuzz-suite itf-fuzz-config itf-fuzz-lsp; do
+    for harness in itf-fuzz-run itf-fuzz-check itf-fuzz-suite itf-fuzz-config itf-fuzz-json \
+        itf-fuzz-lsp; do
         local dict=tests/fuzz/itf.dict
-        [ "$harness" = itf-fuzz-config ] && dict=tests/fuzz/config.dict
-        [ "$harness" = itf-fuzz-lsp ] && dict=tests/fuzz/lsp.dict
+        case "$harness" in
+        itf-fuzz-config | itf-fuzz-json) dict=tests/fuzz/config.dict ;;
+        itf-fuzz-lsp) dict=tests/fuzz/lsp.dict ;;
+        esac
         local log=$dir/$harness.log
         mkdir -p "$dir/corpus/$harness" "$dir/artifacts/$harness"
         # Entropic scheduling is off: with the tens of thousands of features of a whole run

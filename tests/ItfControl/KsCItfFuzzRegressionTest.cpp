@@ -97,6 +97,7 @@ TEST_P(KsCItfFuzzRegressionTest, EndsWithItsResultAndReleasesEverything) {
     std::string input = contentOf(folder(r.harness) / r.file);
     ASSERT_FALSE(input.empty()) << r.file;
     if (r.harness == "itf-fuzz-config") {
+        EXPECT_EQ(itfFuzzConfigReadersDiffer(input), "");
         ItfFuzzConfigOutcome outcome = itfFuzzConfig(input);
         EXPECT_EQ(outcome.loaded, r.succeeds) << outcome.error;
         if (!outcome.loaded && !r.message.empty()) {
@@ -111,7 +112,7 @@ TEST_P(KsCItfFuzzRegressionTest, EndsWithItsResultAndReleasesEverything) {
         return;
     }
     ItfSuiteRun run = r.harness == "itf-fuzz-suite" ? itfFuzzRunSuite(input, itfFuzzHostConfig())
-                                                  : itfFuzzRunFile(input, itfFuzzHostConfig());
+                                                    : itfFuzzRunFile(input, itfFuzzHostConfig());
     EXPECT_EQ(run.outcome.succeeded(), r.succeeds) << allMessages(run);
     EXPECT_TRUE(itfFuzzReleasedAll(run)) << run.leakedBlocks << " blocks left";
     if (!r.message.empty()) {
@@ -124,12 +125,13 @@ TEST_P(KsCItfFuzzRegressionTest, EndsWithItsResultAndReleasesEverything) {
 
 std::string regressionName(const ::testing::TestParamInfo<ItfFuzzRegression>& info) {
     std::string name = info.param.harness + "_" + info.param.file;
-    std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Reproducers, KsCItfFuzzRegressionTest,
-                         ::testing::ValuesIn(kRegressions), regressionName);
+INSTANTIATE_TEST_SUITE_P(Reproducers, KsCItfFuzzRegressionTest, ::testing::ValuesIn(kRegressions),
+                         regressionName);
 
 // The suite harness's split decides which files a reproducer stands for.
 struct SplitCase {
@@ -152,8 +154,7 @@ TEST_P(KsCItfFuzzSplitSuiteTest, SplitsAtFileLines) {
 INSTANTIATE_TEST_SUITE_P(
     Inputs, KsCItfFuzzSplitSuiteTest,
     ::testing::Values(
-        SplitCase{"", {}},
-        SplitCase{"int a;", {{"input.itf", "int a;"}}},
+        SplitCase{"", {}}, SplitCase{"int a;", {{"input.itf", "int a;"}}},
         // The text before the first separator is a file only when there is some.
         SplitCase{"int a;\n//@file znfxp\nint b;\n",
                   {{"input.itf", "int a;\n"}, {"znfxp.itf", "int b;\n"}}},

@@ -5,13 +5,16 @@
 # OUT/seeds/itf-fuzz-suite   each such folder's test files, three at a time, joined by the
 #                            "//@file NAME" lines the suite harness splits at
 # OUT/seeds/itf-fuzz-config  the default host configuration, the e2e suites' and the fuzzing
-#                            host's, and the documentation's examples
+#                            host's, the documentation's examples, and tests/fuzz/config-seeds:
+#                            JSON where the loader's two readers could differ
+# OUT/seeds/itf-fuzz-json    the same documents
 # OUT/seeds/itf-fuzz-lsp     the client sessions of tests/fuzz/lsp-seeds
 # OUT/regressions/<harness>  tests/fuzz/regressions/<harness>, so that the folder always exists
 cmake_minimum_required(VERSION 3.25)
 
 file(REMOVE_RECURSE ${OUT}/seeds ${OUT}/regressions)
-foreach(harness itf-fuzz-run itf-fuzz-check itf-fuzz-suite itf-fuzz-config itf-fuzz-lsp)
+foreach(harness itf-fuzz-run itf-fuzz-check itf-fuzz-suite itf-fuzz-config itf-fuzz-json
+        itf-fuzz-lsp)
     file(MAKE_DIRECTORY ${OUT}/seeds/${harness} ${OUT}/regressions/${harness})
     file(GLOB kept ${SOURCE}/tests/fuzz/regressions/${harness}/*)
     if(kept)
@@ -67,10 +70,11 @@ foreach(folder IN LISTS folders)
 endforeach()
 
 file(GLOB_RECURSE configs ${SOURCE}/host/default_config.json ${SOURCE}/tests/e2e/host.json
-     ${SOURCE}/tests/fuzz/fuzz-host.json)
+     ${SOURCE}/tests/fuzz/fuzz-host.json ${SOURCE}/tests/fuzz/config-seeds/*.json)
 foreach(file IN LISTS configs)
     seed_name(${file} name)
     file(COPY_FILE ${file} ${OUT}/seeds/itf-fuzz-config/${name})
+    file(COPY_FILE ${file} ${OUT}/seeds/itf-fuzz-json/${name})
 endforeach()
 file(GLOB docs ${SOURCE}/docs/*.md)
 foreach(doc IN LISTS docs)
@@ -81,6 +85,7 @@ foreach(doc IN LISTS docs)
     foreach(block IN LISTS blocks)
         string(REGEX REPLACE "^```json\n(.*)```$" "\\1" json "${block}")
         file(WRITE ${OUT}/seeds/itf-fuzz-config/${name}-${index}.json "${json}")
+        file(WRITE ${OUT}/seeds/itf-fuzz-json/${name}-${index}.json "${json}")
         math(EXPR index "${index} + 1")
     endforeach()
 endforeach()

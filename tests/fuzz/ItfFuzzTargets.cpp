@@ -10,6 +10,45 @@
 
 namespace {
 
+// What differs first between two documents; empty for none.
+std::string documentsDiffer(const KsCHostJsonDocument& a, const KsCHostJsonDocument& b) {
+    using Type = KsCHostJsonDocument::Type;
+    if (a.duplicate() != b.duplicate())
+        return "key given twice: \"" + a.duplicate() + "\" and \"" + b.duplicate() + "\"";
+    if (a.nodes().size() != b.nodes().size())
+        return std::to_string(a.nodes().size()) + " and " + std::to_string(b.nodes().size()) +
+               " values";
+    for (std::size_t i = 0; i < a.nodes().size(); ++i) {
+        const KsCHostJsonDocument::Node &x = a.nodes()[i], &y = b.nodes()[i];
+        bool same = x.type == y.type && x.count == y.count &&
+                    a.text(x.keyOffset, x.keyLength) == b.text(y.keyOffset, y.keyLength);
+        if (same)
+            switch (x.type) {
+            case Type::Null:
+                break;
+            case Type::Boolean:
+                same = x.boolean == y.boolean;
+                break;
+            case Type::Integer:
+            case Type::Unsigned:
+            case Type::Float:
+                same = x.unsignedInteger == y.unsignedInteger; // the bits of every kind
+                break;
+            case Type::String:
+                same = a.text(x.textOffset, x.count) == b.text(y.textOffset, y.count);
+                break;
+            case Type::Array:
+            case Type::Object:
+                same = x.end == y.end;
+                break;
+            }
+        if (!same)
+            return "value " + std::to_string(i) + " (" + KsCHostJsonDocument::Value(&a, i).shown() +
+                   ", " + KsCHostJsonDocument::Value(&b, i).shown() + ")";
+    }
+    return "";
+}
+
 // The folder the module reads, one per process: parallel fuzzing jobs never share one.
 class ScratchFolder {
 public:
@@ -167,6 +206,24 @@ const std::vector<std::vector<ItfFuzzFile>>& itfFuzzConfigSuites() {
           "*DD_output = h(c); }\n"}},
     };
     return suites;
+}
+
+std::string itfFuzzConfigReadersDiffer(std::string_view input, ItfFuzzReaders* readers) {
+    using Reader = KsCHostJsonDocument::Reader;
+    KsCHostJsonDocument quick, reference;
+    std::string quickError, referenceError;
+    bool quickRead = KsCHostJsonDocument::read(input, quick, quickError, Reader::Fast);
+    bool referenceRead =
+        KsCHostJsonDocument::read(input, reference, referenceError, Reader::Reference);
+    if (readers)
+        *readers = {referenceRead, quickRead && quick.readFast()};
+    if (quickRead != referenceRead || quickError != referenceError)
+        return "reading: \"" + quickError + "\" and \"" + referenceError + "\"";
+    if (quickRead)
+        if (std::string difference = documentsDiffer(quick, reference); !difference.empty())
+            return "documents: " + difference;
+    // The loader reads nothing but the document: the same document, the same configuration.
+    return "";
 }
 
 ItfFuzzConfigOutcome itfFuzzConfig(std::string_view input) {

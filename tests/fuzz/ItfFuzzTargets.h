@@ -46,6 +46,16 @@ struct ItfFuzzConfigOutcome {
 };
 ItfFuzzConfigOutcome itfFuzzConfig(std::string_view input);
 
+// The configuration harness's second verdict: the loader's fast reader and its reference reader
+// make the same document of the input, value for value and bit for bit, or refuse it with the
+// same message. Empty when they agree, else what differs first. `readers`, when given, tells
+// which made a document of it.
+struct ItfFuzzReaders {
+    bool reference = false; // the input is JSON
+    bool fast = false;      // and the fast reader read it without the reference reader
+};
+std::string itfFuzzConfigReadersDiffer(std::string_view input, ItfFuzzReaders* readers = nullptr);
+
 // The fixed test files of the configuration harness's runs.
 const std::vector<std::vector<ItfFuzzFile>>& itfFuzzConfigSuites();
 
