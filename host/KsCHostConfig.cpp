@@ -311,13 +311,13 @@ struct Reader {
         object.path = std::string_view(path, length);
         if (Value kind = members[Kind]) {
             std::string_view k = kind.isString() ? kind.text() : "";
-            if (k.size() == 6 && !std::memcmp(k.data(), "object", 6))
+            if (k == "object")
                 object.kind = KsCHostDDObject::Kind::Object;
-            else if (k.size() == 12 && !std::memcmp(k.data(), "typedefGroup", 12))
+            else if (k == "typedefGroup")
                 object.kind = KsCHostDDObject::Kind::TypedefGroup;
-            else if (k.size() == 7 && !std::memcmp(k.data(), "typedef", 7))
+            else if (k == "typedef")
                 object.kind = KsCHostDDObject::Kind::Typedef;
-            else if (k.size() == 8 && !std::memcmp(k.data(), "variable", 8))
+            else if (k == "variable")
                 object.kind = KsCHostDDObject::Kind::Variable;
             else
                 return fail(object.path,

@@ -39,13 +39,17 @@ bool KsCHostSymbolTable::contains(const KsCSymbol* symbol) const {
     if (!symbol)
         return false;
     if (index_) {
-        const KsCHostSymbolData* data = KsCHostSymbolData::of(symbol);
-        auto named = index_->byName.find(data ? std::string_view(data->name())
-                                              : std::string_view(symbol->getName().str()));
+        auto named = namedLike(symbol);
         return named != index_->byName.end() &&
                std::find(named->second.begin(), named->second.end(), symbol) != named->second.end();
     }
     return std::find(members_.begin(), members_.end(), symbol) != members_.end();
+}
+
+KsCHostSymbolTable::ByName::iterator KsCHostSymbolTable::namedLike(const KsCSymbol* symbol) const {
+    if (const KsCHostSymbolData* data = KsCHostSymbolData::of(symbol))
+        return index_->byName.find(data->name());
+    return index_->byName.find(symbol->getName().str());
 }
 
 std::string_view KsCHostSymbolTable::keyOf(const KsCSymbol* symbol) {
@@ -78,9 +82,7 @@ bool KsCHostSymbolTable::removeMember(KsCSymbol* symbol) {
         return false;
     members_.erase(std::find(members_.begin(), members_.end(), symbol));
     if (index_) {
-        const KsCHostSymbolData* data = KsCHostSymbolData::of(symbol);
-        auto named = index_->byName.find(data ? std::string_view(data->name())
-                                              : std::string_view(symbol->getName().str()));
+        auto named = namedLike(symbol);
         if (named != index_->byName.end()) {
             std::erase(named->second, symbol);
             if (named->second.empty())

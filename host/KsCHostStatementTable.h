@@ -35,11 +35,14 @@ private:
     // name only when it grows beyond kIndexedFrom members. The index's keys are the symbols'
     // own names; a name the host does not keep is copied into `names`.
     static constexpr std::size_t kIndexedFrom = 4;
+    using ByName = std::unordered_map<std::string_view, std::vector<KsCSymbol*>>;
     struct Index {
-        std::unordered_map<std::string_view, std::vector<KsCSymbol*>> byName;
+        ByName byName;
         std::deque<std::string> names;
     };
     std::string_view keyOf(const KsCSymbol* symbol);
+    // The index's entry of the symbol's name.
+    ByName::iterator namedLike(const KsCSymbol* symbol) const;
     void index(KsCSymbol* symbol);
 
     KS_StatementTable* stt_;

@@ -7,6 +7,7 @@
 #include "ItfBase/KsCItfMemory.h"
 #include "ItfHostInterface/KS_Symbols.h"
 
+#include <utility>
 #include <vector>
 
 class KsCItfArray2 {
@@ -45,7 +46,7 @@ private:
     int rows_;
     int columns_;
     bool uniform_ = false;
-    double* first() { return values_.empty() ? &single_ : values_.data(); }
+    double* first() { return const_cast<double*>(std::as_const(*this).data()); }
 
     double single_ = 0.0; // the value when there is one
     std::vector<double, KsCItfAllocator<double>> values_;

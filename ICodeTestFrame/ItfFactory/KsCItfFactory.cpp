@@ -59,7 +59,7 @@ void KsCItfFactory::releaseTo(const Mark& mark) {
 }
 
 const char* KsCItfFactory::intern(std::string_view text) {
-    RecentText& recent = recentTexts_[recentSlot(text)];
+    RecentText& recent = recentTexts_[textSlot(text)];
     if (recent.text && recent.size == text.size() &&
         std::memcmp(recent.text, text.data(), text.size()) == 0)
         return recent.text;

@@ -44,7 +44,7 @@ public:
     const KsCItfTokenPlace* internPlace(const char* pooledFileName,
                                         const char* pooledToken) override {
         // A token's place is mostly asked for again soon: recent places are kept by token.
-        const KsCItfTokenPlace*& recent = recentPlaces_[recentSlot(pooledToken)];
+        const KsCItfTokenPlace*& recent = recentPlaces_[placeSlot(pooledToken)];
         if (recent && recent->fileName == pooledFileName && recent->token == pooledToken)
             return recent;
         return recent = lookUpPlace(pooledFileName, pooledToken);
@@ -184,14 +184,14 @@ private:
         const char* text = nullptr;
         std::size_t size = 0;
     };
-    static std::size_t recentSlot(std::string_view text) {
+    static std::size_t textSlot(std::string_view text) {
         if (text.empty())
             return 0;
         return (static_cast<unsigned char>(text.front()) * 31u +
                 static_cast<unsigned char>(text.back()) * 7u + text.size()) %
                kRecent;
     }
-    static std::size_t recentSlot(const char* pooled) {
+    static std::size_t placeSlot(const char* pooled) {
         return (reinterpret_cast<std::uintptr_t>(pooled) * 0x9E3779B97F4A7C15u) >> 56;
     }
     RecentText recentTexts_[kRecent] = {};
