@@ -57,8 +57,14 @@ public:
     void setTokenPosition(KsCItfSrcRef* position) { tokenPosition_ = position; }
 
 private:
-    void skipComment(const unsigned char*& cur);
-    void skipWhitespace(const unsigned char* from, const unsigned char*& cur);
+    // Every token but white space and words, from `cur` on.
+    int lexAutomaton(const unsigned char* cur);
+    int word(const unsigned char* tok, const unsigned char* cur);
+    int accept(const unsigned char* tok, const unsigned char* cur, int code);
+    int acceptLiteral(const unsigned char* tok, const unsigned char* cur, int code);
+    int refuse(const unsigned char* tok);
+    const unsigned char* skipComment(const unsigned char* cur);
+    const unsigned char* skipWhitespace(const unsigned char* from);
 
     const char* cursor_ = nullptr; // first unread character
     const char* end_ = nullptr;    // the NUL behind the text

@@ -6,8 +6,12 @@
 // and a token that makes the automaton read the character at that index from its start is
 // refused, even when the token finally taken is shorter. Such a read yields the end-of-text
 // sentinel, which no rule continues on, and raises a flag; the rule that is then taken sees the
-// flag and reports the overflow instead of its token. Rules that cannot read that far (keywords,
-// operators, white space, comment start) skip the check.
+// flag and reports the overflow instead of its token. Rules that cannot read that far
+// (operators, white space, comment start) skip the check.
+//
+// White space and words (keywords, identifiers, type names) are taken ahead of the automaton
+// by loops of their own: they are most of a file, and a word's length alone decides whether
+// the automaton would have read that far. Keywords are found in a table by a hash.
 #include "ItfScanner/KsCItfScanner.h"
 
 #include "ItfBase/KsCItfDecimal.h"
@@ -17,6 +21,7 @@
 #include "ItfTypeNameRegistry/KsCItfTypeNameRegistry.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -60,6 +65,8 @@ double hexValue(const Byte* begin, const Byte* end) {
     return value;
 }
 
+double longDecimalValue(const Byte* begin, const Byte* end);
+
 // Decimal integers and floating constants. The token is copied first: strtod must not read
 // beyond it ("0x.8p1" scans as the constant 0 followed by other tokens, not as a hex float),
 // and a refused token is never longer than the buffer.
@@ -72,6 +79,11 @@ double decimalValue(const Byte* begin, const Byte* end) {
         sum = sum * 10.0 + (*p - '0');
     if (p == end || *p == 'u' || *p == 'U' || *p == 'l' || *p == 'L')
         return sum;
+    return longDecimalValue(begin, end);
+}
+
+// Any other decimal constant, read by the module's strtod.
+[[gnu::noinline]] double longDecimalValue(const Byte* begin, const Byte* end) {
     char copy[KsCItfScanner::kTokenBufferSize + 1];
     std::size_t length = static_cast<std::size_t>(end - begin);
     if (length > KsCItfScanner::kTokenBufferSize)
@@ -153,7 +165,7 @@ KsCItfString* makeString(std::string_view text) {
     return string;
 }
 
-bool isTypeName(std::string_view text) {
+[[gnu::always_inline]] inline bool isTypeName(std::string_view text) {
     KsCItfTypeNameRegistry* registry = theParseInfo ? theParseInfo->getTypeNameRegistry() : nullptr;
     return registry && registry->isTypeName(text);
 }
@@ -171,6 +183,110 @@ int addToCount(int count, std::size_t added) {
 // Where the input goes after a refused token: nothing more is read from the file.
 constexpr char kNoMoreInput[] = "";
 
+// What the first character of a token makes of it ahead of the automaton: white space and
+// words, most of a file, are taken by loops of their own.
+enum Lead : unsigned char { kOther, kSpace, kWord, kDigit }; // a word continues from kWord up
+
+constexpr std::array<unsigned char, 256> leadClasses() {
+    std::array<unsigned char, 256> classes{};
+    for (int c = 'a'; c <= 'z'; ++c)
+        classes[c] = kWord;
+    for (int c = 'A'; c <= 'Z'; ++c)
+        classes[c] = kWord;
+    classes['_'] = kWord;
+    for (int c = '0'; c <= '9'; ++c)
+        classes[c] = kDigit;
+    for (unsigned char c : {' ', '\t', '\v', '\f', '\n'})
+        classes[c] = kSpace;
+    return classes;
+}
+constexpr std::array<unsigned char, 256> kLead = leadClasses();
+
+bool continuesWord(Byte c) {
+    return kLead[c] >= kWord;
+}
+
+// The keywords of the language, found by a hash of a word's first two and last characters
+// and its length, with one keyword per slot at most.
+struct Keyword {
+    std::string_view text;
+    int token = 0;
+};
+
+constexpr int kKeywordBits = 9;
+constexpr std::uint32_t kKeywordMultiplier = 0x13476d;
+
+constexpr std::size_t keywordSlot(std::string_view word) {
+    std::uint32_t shape = static_cast<Byte>(word[0]) | static_cast<Byte>(word[1]) << 8 |
+                          static_cast<std::uint32_t>(static_cast<Byte>(word.back())) << 16 |
+                          static_cast<std::uint32_t>(word.size()) << 24;
+    return (shape * kKeywordMultiplier) >> (32 - kKeywordBits);
+}
+
+// The token names spelt as names (IDENTIFIER, ...) are no words of the language.
+constexpr bool isKeyword(int code, std::string_view spelling) {
+    return code != KsEItfToken::IDENTIFIER && code != KsEItfToken::CONSTANT &&
+           code != KsEItfToken::STRING_LITERAL && code != KsEItfToken::TYPE_NAME &&
+           kLead[static_cast<Byte>(spelling[0])] == kWord;
+}
+
+constexpr std::array<Keyword, 1 << kKeywordBits> keywordTable() {
+    std::array<Keyword, 1 << kKeywordBits> table{};
+    struct Entry {
+        int code;
+        std::string_view spelling;
+    };
+    constexpr Entry kTokens[] = {
+#define ITF_TOKEN(Name, Code, Spelling) {Code, Spelling},
+#include "ItfScanner/KsCItfTokens.def"
+#undef ITF_TOKEN
+    };
+    for (const Entry& entry : kTokens) {
+        if (!isKeyword(entry.code, entry.spelling))
+            continue;
+        Keyword& slot = table[keywordSlot(entry.spelling)];
+        // Two keywords in one slot: the table cannot be built, and neither can the module.
+        if (slot.token != 0 || entry.spelling.size() < 2 || entry.spelling.size() > 255)
+            throw "the keyword hash needs another multiplier";
+        slot = {entry.spelling, entry.code};
+    }
+    return table;
+}
+constexpr std::array<Keyword, 1 << kKeywordBits> kKeywords = keywordTable();
+
+template <class Word> Word load(const char* text) {
+    Word word;
+    std::memcpy(&word, text, sizeof word);
+    return word;
+}
+
+// Whether `a` and `b`, both of `length` characters and at least 2, are the same: compared in
+// pieces that overlap at the end rather than character by character.
+bool sameText(const char* a, const char* b, std::size_t length) {
+    if (length >= 8) {
+        for (std::size_t at = 0; at + 8 < length; at += 8)
+            if (load<std::uint64_t>(a + at) != load<std::uint64_t>(b + at))
+                return false;
+        return load<std::uint64_t>(a + length - 8) == load<std::uint64_t>(b + length - 8);
+    }
+    if (length >= 4)
+        return load<std::uint32_t>(a) == load<std::uint32_t>(b) &&
+               load<std::uint32_t>(a + length - 4) == load<std::uint32_t>(b + length - 4);
+    return load<std::uint16_t>(a) == load<std::uint16_t>(b) &&
+           load<std::uint16_t>(a + length - 2) == load<std::uint16_t>(b + length - 2);
+}
+
+// The keyword `word` is, or 0. Most words are no keyword and differ from their slot's keyword
+// in length already.
+[[gnu::always_inline]] inline int keywordToken(std::string_view word) {
+    if (word.size() < 2)
+        return 0;
+    const Keyword& slot = kKeywords[keywordSlot(word)];
+    if (slot.text.size() != word.size() || !sameText(slot.text.data(), word.data(), word.size()))
+        return 0;
+    return slot.token;
+}
+
 } // namespace
 
 int KsCItfScanner::lex() {
@@ -184,48 +300,82 @@ int KsCItfScanner::lex() {
         return KsEItfToken::END_OF_INPUT;
     }
 
+    // White space and words, most of a file, are taken here; the automaton takes the rest.
     const Byte* cur = reinterpret_cast<const Byte*>(cursor_);
+    for (;;) {
+        const Lead lead = static_cast<Lead>(kLead[*cur]);
+        if (lead == kSpace) {
+            cur = skipWhitespace(cur);
+            continue;
+        }
+        // "L" and a quote may begin a wide literal, which the automaton takes.
+        if (lead != kWord || (*cur == 'L' && (cur[1] == '\'' || cur[1] == '"')))
+            return lexAutomaton(cur);
+        const Byte* tok = cur;
+        do
+            ++cur;
+        while (continuesWord(*cur));
+        // The automaton would have read the character at index kTokenBufferSize.
+        if (cur - tok >= kTokenBufferSize)
+            return refuse(tok);
+        return word(tok, cur);
+    }
+}
+
+// A word: a keyword, or an identifier or type name with its text.
+[[gnu::always_inline]] inline int KsCItfScanner::word(const unsigned char* tok, const unsigned char* cur) {
+    std::string_view text = textOf(tok, cur);
+    if (int keyword = keywordToken(text))
+        return accept(tok, cur, keyword);
+    theTokenValue.string = keepsTexts_ ? makeString(text) : nullptr;
+    return accept(tok, cur, isTypeName(text) ? KsEItfToken::TYPE_NAME : KsEItfToken::IDENTIFIER);
+}
+
+// A token without tab or newline: its length moves the column.
+[[gnu::always_inline]] inline int KsCItfScanner::accept(const unsigned char* tok, const unsigned char* cur, int code) {
+    token_ = reinterpret_cast<const char*>(tok);
+    tokenLength_ = static_cast<std::size_t>(cur - tok);
+    cursor_ = reinterpret_cast<const char*>(cur);
+    theColumn = addToCount(theColumn, tokenLength_);
+    return code;
+}
+
+// A literal, which may hold tabs and newlines; its newlines count at the next lex().
+int KsCItfScanner::acceptLiteral(const unsigned char* tok, const unsigned char* cur, int code) {
+    std::int64_t column = theColumn;
+    for (const Byte* p = tok; p != cur; ++p) {
+        if (*p == '\n') {
+            column = 0;
+            ++pendingNewlines_;
+        } else if (*p == '\t') {
+            column = (column + 8) & ~std::int64_t{7};
+        } else {
+            ++column;
+        }
+    }
+    token_ = reinterpret_cast<const char*>(tok);
+    tokenLength_ = static_cast<std::size_t>(cur - tok);
+    cursor_ = reinterpret_cast<const char*>(cur);
+    theColumn = saturated(column);
+    return code;
+}
+
+// The refused token is reported where it starts; the file ends there for the parser.
+int KsCItfScanner::refuse(const unsigned char* tok) {
+    token_ = reinterpret_cast<const char*>(tok);
+    tokenLength_ = 0;
+    cursor_ = kNoMoreInput;
+    end_ = kNoMoreInput;
+    error("Token buffer overflow");
+    return KsEItfToken::LEX_ERROR;
+}
+
+int KsCItfScanner::lexAutomaton(const unsigned char* cur) {
     const Byte* tok = cur;
     const Byte* mar = cur;
     // Set when the automaton asked for the character at index kTokenBufferSize of the token.
     bool overflow = false;
 
-    // A token without tab or newline: its length moves the column.
-    auto accept = [&](int code) {
-        token_ = reinterpret_cast<const char*>(tok);
-        tokenLength_ = static_cast<std::size_t>(cur - tok);
-        cursor_ = reinterpret_cast<const char*>(cur);
-        theColumn = addToCount(theColumn, tokenLength_);
-        return code;
-    };
-    // A literal, which may hold tabs and newlines; its newlines count at the next lex().
-    auto acceptLiteral = [&](int code) {
-        std::int64_t column = theColumn;
-        for (const Byte* p = tok; p != cur; ++p) {
-            if (*p == '\n') {
-                column = 0;
-                ++pendingNewlines_;
-            } else if (*p == '\t') {
-                column = (column + 8) & ~std::int64_t{7};
-            } else {
-                ++column;
-            }
-        }
-        token_ = reinterpret_cast<const char*>(tok);
-        tokenLength_ = static_cast<std::size_t>(cur - tok);
-        cursor_ = reinterpret_cast<const char*>(cur);
-        theColumn = saturated(column);
-        return code;
-    };
-    // The refused token is reported where it starts; the file ends there for the parser.
-    auto refuse = [&]() {
-        token_ = reinterpret_cast<const char*>(tok);
-        tokenLength_ = 0;
-        cursor_ = kNoMoreInput;
-        end_ = kNoMoreInput;
-        error("Token buffer overflow");
-        return static_cast<int>(KsEItfToken::LEX_ERROR);
-    };
 
     for (;;) {
         tok = cur;
@@ -253,105 +403,22 @@ int KsCItfScanner::lex() {
 
             "/*" {
                 theColumn = addToCount(theColumn, 2);
-                skipComment(cur);
+                cur = skipComment(cur);
                 continue;
             }
 
-            "sizeof"   { return accept(KsEItfToken::SIZEOF); }
-            "typedef"  { return accept(KsEItfToken::TYPEDEF); }
-            "extern"   { return accept(KsEItfToken::EXTERN); }
-            "static"   { return accept(KsEItfToken::STATIC); }
-            "auto"     { return accept(KsEItfToken::AUTO); }
-            "register" { return accept(KsEItfToken::REGISTER); }
-            "char"     { return accept(KsEItfToken::CHAR); }
-            "short"    { return accept(KsEItfToken::SHORT); }
-            "int"      { return accept(KsEItfToken::INT); }
-            "long"     { return accept(KsEItfToken::LONG); }
-            "signed"   { return accept(KsEItfToken::SIGNED); }
-            "unsigned" { return accept(KsEItfToken::UNSIGNED); }
-            "float"    { return accept(KsEItfToken::FLOAT); }
-            "double"   { return accept(KsEItfToken::DOUBLE); }
-            "const"    { return accept(KsEItfToken::CONST); }
-            "volatile" { return accept(KsEItfToken::VOLATILE); }
-            "void"     { return accept(KsEItfToken::VOID); }
-            "struct"   { return accept(KsEItfToken::STRUCT); }
-            "union"    { return accept(KsEItfToken::UNION); }
-            "enum"     { return accept(KsEItfToken::ENUM); }
-            "case"     { return accept(KsEItfToken::CASE); }
-            "default"  { return accept(KsEItfToken::DEFAULT); }
-            "if"       { return accept(KsEItfToken::IF); }
-            "else"     { return accept(KsEItfToken::ELSE); }
-            "switch"   { return accept(KsEItfToken::SWITCH); }
-            "while"    { return accept(KsEItfToken::WHILE); }
-            "do"       { return accept(KsEItfToken::DO); }
-            "for"      { return accept(KsEItfToken::FOR); }
-            "goto"     { return accept(KsEItfToken::GOTO); }
-            "continue" { return accept(KsEItfToken::CONTINUE); }
-            "break"    { return accept(KsEItfToken::BREAK); }
-            "return"   { return accept(KsEItfToken::RETURN); }
-
-            "ARG_INFO"     { return accept(KsEItfToken::ARG_INFO); }
-            "IC_INFO"      { return accept(KsEItfToken::IC_INFO); }
-            "LOOP_INFO"    { return accept(KsEItfToken::LOOP_INFO); }
-            "SMB_INFO"     { return accept(KsEItfToken::SMB_INFO); }
-            "IDX_INFO"     { return accept(KsEItfToken::IDX_INFO); }
-            "GENERIC_LOOP" { return accept(KsEItfToken::GENERIC_LOOP); }
-            "DEFINE_ITERATION_CONTEXT" { return accept(KsEItfToken::DEFINE_ITERATION_CONTEXT); }
-
-            "MUL"          { return accept(KsEItfToken::OP_MUL); }
-            "DIV"          { return accept(KsEItfToken::OP_DIV); }
-            "MOD"          { return accept(KsEItfToken::OP_MOD); }
-            "ADD"          { return accept(KsEItfToken::OP_ADD); }
-            "SUB"          { return accept(KsEItfToken::OP_SUB); }
-            "LEFT"         { return accept(KsEItfToken::OP_LEFT); }
-            "RIGHT"        { return accept(KsEItfToken::OP_RIGHT); }
-            "LESS"         { return accept(KsEItfToken::OP_LESS); }
-            "GREATER"      { return accept(KsEItfToken::OP_GREATER); }
-            "LE"           { return accept(KsEItfToken::OP_LE); }
-            "GE"           { return accept(KsEItfToken::OP_GE); }
-            "EQ"           { return accept(KsEItfToken::OP_EQ); }
-            "NE"           { return accept(KsEItfToken::OP_NE); }
-            "BITWISE_AND"  { return accept(KsEItfToken::OP_BITWISE_AND); }
-            "XOR"          { return accept(KsEItfToken::OP_XOR); }
-            "BITWISE_OR"   { return accept(KsEItfToken::OP_BITWISE_OR); }
-            "AND"          { return accept(KsEItfToken::OP_AND); }
-            "OR"           { return accept(KsEItfToken::OP_OR); }
-            "COND"         { return accept(KsEItfToken::OP_COND); }
-            "COMMA"        { return accept(KsEItfToken::OP_COMMA); }
-            "ASSIGN"       { return accept(KsEItfToken::OP_ASSIGN); }
-            "MUL_ASSIGN"   { return accept(KsEItfToken::OP_MUL_ASSIGN); }
-            "DIV_ASSIGN"   { return accept(KsEItfToken::OP_DIV_ASSIGN); }
-            "MOD_ASSIGN"   { return accept(KsEItfToken::OP_MOD_ASSIGN); }
-            "ADD_ASSIGN"   { return accept(KsEItfToken::OP_ADD_ASSIGN); }
-            "SUB_ASSIGN"   { return accept(KsEItfToken::OP_SUB_ASSIGN); }
-            "LEFT_ASSIGN"  { return accept(KsEItfToken::OP_LEFT_ASSIGN); }
-            "RIGHT_ASSIGN" { return accept(KsEItfToken::OP_RIGHT_ASSIGN); }
-            "AND_ASSIGN"   { return accept(KsEItfToken::OP_AND_ASSIGN); }
-            "XOR_ASSIGN"   { return accept(KsEItfToken::OP_XOR_ASSIGN); }
-            "OR_ASSIGN"    { return accept(KsEItfToken::OP_OR_ASSIGN); }
-            "REF"          { return accept(KsEItfToken::OP_REF); }
-            "DEREF"        { return accept(KsEItfToken::OP_DEREF); }
-            "U_PLUS"       { return accept(KsEItfToken::OP_U_PLUS); }
-            "U_MINUS"      { return accept(KsEItfToken::OP_U_MINUS); }
-            "COMPL"        { return accept(KsEItfToken::OP_COMPL); }
-            "NOT"          { return accept(KsEItfToken::OP_NOT); }
-            "CAST"         { return accept(KsEItfToken::OP_CAST); }
-            "INC"          { return accept(KsEItfToken::OP_INC); }
-            "DEC"          { return accept(KsEItfToken::OP_DEC); }
-
+            // Reached for the "L" ahead of a quote that begins no complete literal.
             L (L | D)* {
                 if (overflow)
-                    return refuse();
-                std::string_view text = textOf(tok, cur);
-                theTokenValue.string = keepsTexts_ ? makeString(text) : nullptr;
-                return accept(isTypeName(text) ? KsEItfToken::TYPE_NAME : KsEItfToken::IDENTIFIER);
+                    return refuse(tok);
+                return word(tok, cur);
             }
 
             "0" [xX] H+ IS {
                 if (overflow)
-                    return refuse();
+                    return refuse(tok);
                 theTokenValue.number = hexValue(tok, cur);
-                return accept(KsEItfToken::CONSTANT);
+                return accept(tok, cur, KsEItfToken::CONSTANT);
             }
             "0" D+ IS
             | D+ IS
@@ -359,55 +426,55 @@ int KsCItfScanner::lex() {
             | D* "." D+ E? FS?
             | D+ "." D* E? FS? {
                 if (overflow)
-                    return refuse();
+                    return refuse(tok);
                 theTokenValue.number = decimalValue(tok, cur);
-                return accept(KsEItfToken::CONSTANT);
+                return accept(tok, cur, KsEItfToken::CONSTANT);
             }
             "L"? "'" (CHAR_ESCAPE | [^\\'\x00\x80-\xff])+ "'" {
                 if (overflow)
-                    return refuse();
+                    return refuse(tok);
                 theTokenValue.number = characterValue(tok, cur);
-                return acceptLiteral(KsEItfToken::CONSTANT);
+                return acceptLiteral(tok, cur, KsEItfToken::CONSTANT);
             }
 
             "L"? "\"" (CHAR_ESCAPE | [^\\"\x00\x80-\xff])* "\"" {
                 if (overflow)
-                    return refuse();
+                    return refuse(tok);
                 theTokenValue.string = keepsTexts_ ? makeString(textOf(tok, cur)) : nullptr;
-                return acceptLiteral(KsEItfToken::STRING_LITERAL);
+                return acceptLiteral(tok, cur, KsEItfToken::STRING_LITERAL);
             }
 
-            "..." { return accept(KsEItfToken::ELLIPSIS); }
-            ">>=" { return accept(KsEItfToken::RIGHT_ASSIGN); }
-            "<<=" { return accept(KsEItfToken::LEFT_ASSIGN); }
-            "+="  { return accept(KsEItfToken::ADD_ASSIGN); }
-            "-="  { return accept(KsEItfToken::SUB_ASSIGN); }
-            "*="  { return accept(KsEItfToken::MUL_ASSIGN); }
-            "/="  { return accept(KsEItfToken::DIV_ASSIGN); }
-            "%="  { return accept(KsEItfToken::MOD_ASSIGN); }
-            "&="  { return accept(KsEItfToken::AND_ASSIGN); }
-            "^="  { return accept(KsEItfToken::XOR_ASSIGN); }
-            "|="  { return accept(KsEItfToken::OR_ASSIGN); }
-            ">>"  { return accept(KsEItfToken::RIGHT_OP); }
-            "<<"  { return accept(KsEItfToken::LEFT_OP); }
-            "++"  { return accept(KsEItfToken::INC_OP); }
-            "--"  { return accept(KsEItfToken::DEC_OP); }
-            "->"  { return accept(KsEItfToken::PTR_OP); }
-            "&&"  { return accept(KsEItfToken::AND_OP); }
-            "||"  { return accept(KsEItfToken::OR_OP); }
-            "<="  { return accept(KsEItfToken::LE_OP); }
-            ">="  { return accept(KsEItfToken::GE_OP); }
-            "=="  { return accept(KsEItfToken::EQ_OP); }
-            "!="  { return accept(KsEItfToken::NE_OP); }
+            "..." { return accept(tok, cur, KsEItfToken::ELLIPSIS); }
+            ">>=" { return accept(tok, cur, KsEItfToken::RIGHT_ASSIGN); }
+            "<<=" { return accept(tok, cur, KsEItfToken::LEFT_ASSIGN); }
+            "+="  { return accept(tok, cur, KsEItfToken::ADD_ASSIGN); }
+            "-="  { return accept(tok, cur, KsEItfToken::SUB_ASSIGN); }
+            "*="  { return accept(tok, cur, KsEItfToken::MUL_ASSIGN); }
+            "/="  { return accept(tok, cur, KsEItfToken::DIV_ASSIGN); }
+            "%="  { return accept(tok, cur, KsEItfToken::MOD_ASSIGN); }
+            "&="  { return accept(tok, cur, KsEItfToken::AND_ASSIGN); }
+            "^="  { return accept(tok, cur, KsEItfToken::XOR_ASSIGN); }
+            "|="  { return accept(tok, cur, KsEItfToken::OR_ASSIGN); }
+            ">>"  { return accept(tok, cur, KsEItfToken::RIGHT_OP); }
+            "<<"  { return accept(tok, cur, KsEItfToken::LEFT_OP); }
+            "++"  { return accept(tok, cur, KsEItfToken::INC_OP); }
+            "--"  { return accept(tok, cur, KsEItfToken::DEC_OP); }
+            "->"  { return accept(tok, cur, KsEItfToken::PTR_OP); }
+            "&&"  { return accept(tok, cur, KsEItfToken::AND_OP); }
+            "||"  { return accept(tok, cur, KsEItfToken::OR_OP); }
+            "<="  { return accept(tok, cur, KsEItfToken::LE_OP); }
+            ">="  { return accept(tok, cur, KsEItfToken::GE_OP); }
+            "=="  { return accept(tok, cur, KsEItfToken::EQ_OP); }
+            "!="  { return accept(tok, cur, KsEItfToken::NE_OP); }
 
-            [;{},:=()[\].&!~\-+*/%<>^|?] { return accept(*tok); }
-            "<%" { return accept('{'); }
-            "%>" { return accept('}'); }
-            "<:" { return accept('['); }
-            ":>" { return accept(']'); }
+            [;{},:=()[\].&!~\-+*/%<>^|?] { return accept(tok, cur, *tok); }
+            "<%" { return accept(tok, cur, '{'); }
+            "%>" { return accept(tok, cur, '}'); }
+            "<:" { return accept(tok, cur, '['); }
+            ":>" { return accept(tok, cur, ']'); }
 
             [ \t\v\f\n] {
-                skipWhitespace(tok, cur);
+                cur = skipWhitespace(tok);
                 continue;
             }
 
@@ -417,7 +484,7 @@ int KsCItfScanner::lex() {
                 if (reinterpret_cast<const char*>(tok) != end_)
                     continue;
                 cur = tok;
-                return accept(KsEItfToken::END_OF_INPUT);
+                return accept(tok, cur, KsEItfToken::END_OF_INPUT);
             }
 
             // No rule takes bytes of 128 or more; a run of them passes through to the output.
@@ -432,7 +499,7 @@ int KsCItfScanner::lex() {
             // without moving the column.
             * {
                 if (overflow)
-                    return refuse();
+                    return refuse(tok);
                 continue;
             }
         */
@@ -442,8 +509,8 @@ int KsCItfScanner::lex() {
 
 // Comment bodies are not part of any token: their newlines count at once, their characters
 // do not move the column. The body goes to the scanner output without its '*' characters,
-// followed by the closing '/'.
-void KsCItfScanner::skipComment(const unsigned char*& cur) {
+// followed by the closing '/'. Answers where the scan goes on.
+const unsigned char* KsCItfScanner::skipComment(const unsigned char* cur) {
     std::FILE* out = KS_GetScannerOutput();
     const Byte* run = cur;
     for (;;) {
@@ -453,14 +520,13 @@ void KsCItfScanner::skipComment(const unsigned char*& cur) {
             ++cur;
             if (*cur == '/') {
                 writeOut(out, cur, cur + 1);
-                ++cur;
-                return;
+                return cur + 1;
             }
             run = cur;
         } else if (c == '\0' && reinterpret_cast<const char*>(cur) == end_) {
             // An unterminated comment ends with the text.
             writeOut(out, run, cur);
-            return;
+            return cur;
         } else {
             if (c == '\n')
                 ++line_;
@@ -470,8 +536,9 @@ void KsCItfScanner::skipComment(const unsigned char*& cur) {
 }
 
 // White space is a token of its own per character; a run of it is taken in one loop, which
-// moves column and line exactly as the single-character tokens would.
-void KsCItfScanner::skipWhitespace(const unsigned char* from, const unsigned char*& cur) {
+// moves column and line exactly as the single-character tokens would. Answers its end.
+[[gnu::always_inline]] inline const unsigned char* KsCItfScanner::skipWhitespace(
+    const unsigned char* from) {
     std::int64_t column = theColumn;
     const Byte* p = from;
     for (;; ++p) {
@@ -488,5 +555,5 @@ void KsCItfScanner::skipWhitespace(const unsigned char* from, const unsigned cha
         }
     }
     theColumn = saturated(column);
-    cur = p;
+    return p;
 }
