@@ -8,7 +8,11 @@
    replaces the top state: where it ends is decided by the state below, the top state and the
    lookahead, and is remembered the first time it is walked. Every other step is the generated
    parser's own, in its order, so that the check stops at the same token with the same message,
-   and overflows its stack at the same depth. */
+   and overflows its stack at the same depth.
+
+   The scanner answers token codes only. A message needs the position of the last token read,
+   so the scanner first scans the file again up to that token, as the building parse would have
+   scanned it: a file that passes the check pays for no position. */
 #include <algorithm>
 #include <cstdint>
 
@@ -20,7 +24,8 @@ static int yyreport_syntax_error(const yypcontext_t*, KsCItfParser*, KsCItfScann
 namespace {
 
 /* Where chains of one-symbol reductions end, by (state below, top state, lookahead): a cache of
-   fixed size on the check's stack, whose misses walk the chain again. */
+   fixed size whose misses walk the chain again. What it holds follows from the grammar alone,
+   so one cache per thread serves every check. */
 class UnitChainEnds {
 public:
     /* The state in which the chain from `top` ends, `below` staying below it. */
@@ -95,12 +100,16 @@ public:
     CheckStack& operator=(const CheckStack&) = delete;
 
     yy_state_t* base() { return states_; }
-    /* Whether `top` is the last place the stack has; false when it may not grow any more or no
-       memory is left for it, with `top` moved into the new block otherwise. */
-    bool makeRoom(yy_state_t*& top) {
+    /* Whether a state may be pushed above `top`, growing the stack when `top` is its last
+       place; false when it may not grow any more or no memory is left for it. `top` is moved
+       into a new block. */
+    bool roomAbove(yy_state_t*& top) {
+        return top < last_ || grow(top);
+    }
+
+private:
+    bool grow(yy_state_t*& top) {
         std::size_t used = static_cast<std::size_t>(top - states_) + 1;
-        if (used < capacity_)
-            return true;
         if (capacity_ >= limit_)
             return false;
         std::size_t grown = std::min(capacity_ * 2, limit_);
@@ -112,59 +121,82 @@ public:
             parser_.releaseStack(states_);
         states_ = block;
         capacity_ = grown;
+        last_ = states_ + capacity_ - 1;
         top = states_ + used - 1;
         return true;
     }
 
-private:
     static constexpr std::size_t kLocalStates = 256;
     KsCItfParser& parser_;
     std::size_t limit_;
     std::size_t capacity_;
     yy_state_t local_[kLocalStates];
     yy_state_t* states_ = local_;
+    yy_state_t* last_ = local_ + capacity_ - 1; // the stack's last place
 };
 
-/* 0 accepted, 1 refused with a message said, 2 the stack exhausted. */
+/* 0 accepted, 1 refused with a message said, 2 the stack exhausted. A state is pushed where
+   the generated parser pushes one; the stack is full when the state pushed takes its last
+   place, and a reduction by a rule of one symbol or more never fills it. */
 int runCheck(KsCItfParser& parser, KsCItfScanner& scanner) {
     CheckStack stack(parser);
-    UnitChainEnds chains;
+    static thread_local UnitChainEnds chains;
     yy_state_t* top = stack.base();
     int state = 0;
     int lookahead = ITF_ITFCHECKEMPTY;
     int token = YYSYMBOL_YYEMPTY;
+    std::size_t tokensRead = 0;
+    *top = 0;
+    if (!stack.roomAbove(top)) {
+        yyerror(&parser, &scanner, "memory exhausted");
+        return 2;
+    }
     for (;;) {
-        *top = static_cast<yy_state_t>(state);
-        if (!stack.makeRoom(top)) {
-            yyerror(&parser, &scanner, "memory exhausted");
-            return 2;
-        }
-        if (state == YYFINAL)
-            return 0;
-
-        if (!yypact_value_is_default(yypact[state]) && lookahead == ITF_ITFCHECKEMPTY) {
-            lookahead = scanner.lex();
-            if (lookahead <= ITF_YYEOF) {
-                lookahead = ITF_YYEOF;
-                token = YYSYMBOL_YYEOF;
-            } else if (lookahead == ITF_ITFCHECKerror) {
-                /* The scanner has said why; no state of the grammar takes the error token. */
-                return 1;
+        int rule;
+        int n = yypact[state];
+        if (yypact_value_is_default(n)) {
+            rule = yydefact[state];
+        } else {
+            if (lookahead == ITF_ITFCHECKEMPTY) {
+                lookahead = scanner.lexCode();
+                ++tokensRead;
+                if (lookahead <= ITF_YYEOF) {
+                    lookahead = ITF_YYEOF;
+                    token = YYSYMBOL_YYEOF;
+                } else if (lookahead == ITF_ITFCHECKerror) {
+                    /* A token buffer overflow, which the scanner reports when it meets it
+                       again; no state of the grammar takes the error token. */
+                    scanner.rescan(tokensRead);
+                    return 1;
+                } else {
+                    token = YYTRANSLATE(lookahead);
+                }
+            }
+            n += token;
+            if (0 <= n && n <= YYLAST && yycheck[n] == token) {
+                int act = yytable[n];
+                if (act > 0) {
+                    state = act;
+                    lookahead = ITF_ITFCHECKEMPTY;
+                    token = YYSYMBOL_YYEMPTY;
+                    *++top = static_cast<yy_state_t>(state);
+                    if (!stack.roomAbove(top)) {
+                        scanner.rescan(tokensRead);
+                        yyerror(&parser, &scanner, "memory exhausted");
+                        return 2;
+                    }
+                    if (state == YYFINAL)
+                        return 0;
+                    continue;
+                }
+                rule = -act;
             } else {
-                token = YYTRANSLATE(lookahead);
+                rule = yydefact[state];
             }
         }
-        int act = UnitChainEnds::action(state, token);
-        if (act > 0) {
-            state = act;
-            lookahead = ITF_ITFCHECKEMPTY;
-            token = YYSYMBOL_YYEMPTY;
-            ++top;
-            continue;
-        }
-        int rule = -act;
         if (rule == 0) {
             yypcontext_t context = {top, static_cast<yysymbol_kind_t>(token)};
+            scanner.rescan(tokensRead);
             yyreport_syntax_error(&context, &parser, &scanner);
             return 1;
         }
@@ -172,11 +204,19 @@ int runCheck(KsCItfParser& parser, KsCItfScanner& scanner) {
         int length = yyr2[rule];
         if (length == 1 && lookahead != ITF_ITFCHECKEMPTY) {
             state = chains.end(top[-1], state, token);
-            continue;
+            *top = static_cast<yy_state_t>(state);
+        } else {
+            top -= length;
+            state = UnitChainEnds::go(*top, yyr1[rule]);
+            *++top = static_cast<yy_state_t>(state);
+            if (length == 0 && !stack.roomAbove(top)) {
+                scanner.rescan(tokensRead);
+                yyerror(&parser, &scanner, "memory exhausted");
+                return 2;
+            }
         }
-        top -= length;
-        state = UnitChainEnds::go(*top, yyr1[rule]);
-        ++top;
+        if (state == YYFINAL)
+            return 0;
     }
 }
 

@@ -15,7 +15,20 @@ KsCItfScanner::KsCItfScanner() {
     theColumn = 0;
 }
 
+void KsCItfScanner::rescan(std::size_t count) {
+    setInput(text_);
+    line_ = startLine_;
+    theColumn = startColumn_;
+    pendingNewlines_ = 0;
+    quiet_ = false;
+    echoes_ = false;
+    for (std::size_t i = 0; i < count; ++i)
+        lex();
+    echoes_ = true;
+}
+
 void KsCItfScanner::setInput(std::string_view text) {
+    text_ = text;
     cursor_ = text.data();
     end_ = text.data() + text.size();
     token_ = nullptr;
@@ -29,8 +42,8 @@ void KsCItfScanner::setInput(const char* text) {
 }
 
 void KsCItfScanner::setStartPosition(int line, int column) {
-    line_ = line;
-    theColumn = column;
+    line_ = startLine_ = line;
+    theColumn = startColumn_ = column;
     tokenPosition_ = nullptr;
 }
 

@@ -39,6 +39,13 @@ public:
     // buffer overflow) the scanner has reported it and answers LEX_ERROR; the rest of the file
     // is not scanned, later calls answer 0.
     int lex();
+    // The next token code as lex() answers it, for a check of the file's syntax: no position,
+    // text or value is kept, and a token buffer overflow is answered with LEX_ERROR without a
+    // message. Before a message of the check, rescan() sets the position lex() would have.
+    int lexCode();
+    // Scans the text again from its start with lex(), `count` tokens, which reports a token
+    // buffer overflow among them. Comments and other echoed text are not written again.
+    void rescan(std::size_t count);
 
     // Reports `text` as a syntax error of the current file at the current line and column and
     // clears the parse info's success flag; the parse goes on until the parser stops it.
@@ -57,7 +64,8 @@ public:
     void setTokenPosition(KsCItfSrcRef* position) { tokenPosition_ = position; }
 
 private:
-    // Every token but white space and words, from `cur` on.
+    template <bool kPositions> int next();
+    // Any token, from `cur` on.
     int lexAutomaton(const unsigned char* cur);
     int word(const unsigned char* tok, const unsigned char* cur);
     int accept(const unsigned char* tok, const unsigned char* cur, int code);
@@ -66,6 +74,11 @@ private:
     const unsigned char* skipComment(const unsigned char* cur);
     const unsigned char* skipWhitespace(const unsigned char* from);
 
+    std::string_view text_;        // the whole input, for a rescan
+    std::int64_t startLine_ = 1;
+    int startColumn_ = 0;
+    bool quiet_ = false;  // whether an overflow goes unreported (lexCode)
+    bool echoes_ = true;  // whether comments and other bytes go to the scanner output
     const char* cursor_ = nullptr; // first unread character
     const char* end_ = nullptr;    // the NUL behind the text
     const char* token_ = nullptr;  // start of the current token

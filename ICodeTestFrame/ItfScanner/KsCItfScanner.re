@@ -185,7 +185,8 @@ constexpr char kNoMoreInput[] = "";
 
 // What the first character of a token makes of it ahead of the automaton: white space and
 // words, most of a file, are taken by loops of their own.
-enum Lead : unsigned char { kOther, kSpace, kWord, kDigit }; // a word continues from kWord up
+// kAlone: punctuation that is a token of its own unless its one extension follows.
+enum Lead : unsigned char { kOther, kSpace, kAlone, kWord, kDigit }; // words go on from kWord
 
 constexpr std::array<unsigned char, 256> leadClasses() {
     std::array<unsigned char, 256> classes{};
@@ -198,9 +199,21 @@ constexpr std::array<unsigned char, 256> leadClasses() {
         classes[c] = kDigit;
     for (unsigned char c : {' ', '\t', '\v', '\f', '\n'})
         classes[c] = kSpace;
+    for (unsigned char c : {'(', ')', ',', ';', '{', '}', '[', ']', '?', '~', '=', ':', '!'})
+        classes[c] = kAlone;
     return classes;
 }
 constexpr std::array<unsigned char, 256> kLead = leadClasses();
+
+// The character that makes a longer token of a kAlone character ("==", ":>", "!="), or 0.
+constexpr std::array<unsigned char, 256> aloneExtensions() {
+    std::array<unsigned char, 256> extensions{};
+    extensions['='] = '=';
+    extensions[':'] = '>';
+    extensions['!'] = '=';
+    return extensions;
+}
+constexpr std::array<unsigned char, 256> kAloneExtension = aloneExtensions();
 
 bool continuesWord(Byte c) {
     return kLead[c] >= kWord;
@@ -289,6 +302,71 @@ bool sameText(const char* a, const char* b, std::size_t length) {
 
 } // namespace
 
+// White space, words, plain integers and the punctuation that stands alone, most of a file,
+// are taken here; the automaton takes the rest. Without `kPositions` no position, text or
+// value is kept.
+template <bool kPositions> [[gnu::always_inline]] inline int KsCItfScanner::next() {
+    const Byte* cur = reinterpret_cast<const Byte*>(cursor_);
+    for (;;) {
+        const Byte* tok = cur;
+        switch (kLead[*cur]) {
+        case kSpace:
+            if constexpr (kPositions) {
+                cur = skipWhitespace(cur);
+            } else {
+                do
+                    ++cur;
+                while (kLead[*cur] == kSpace);
+            }
+            continue;
+        case kWord: {
+            // "L" and a quote may begin a wide literal, which the automaton takes.
+            if (*cur == 'L' && (cur[1] == '\'' || cur[1] == '"'))
+                break;
+            do
+                ++cur;
+            while (continuesWord(*cur));
+            // The automaton would have read the character at index kTokenBufferSize.
+            if (cur - tok >= kTokenBufferSize)
+                return refuse(tok);
+            if constexpr (kPositions)
+                return word(tok, cur);
+            cursor_ = reinterpret_cast<const char*>(cur);
+            std::string_view text = textOf(tok, cur);
+            if (int keyword = keywordToken(text))
+                return keyword;
+            return isTypeName(text) ? KsEItfToken::TYPE_NAME : KsEItfToken::IDENTIFIER;
+        }
+        case kDigit:
+            do
+                ++cur;
+            while (kLead[*cur] == kDigit);
+            // A suffix, an exponent, a fraction or a hex number: the automaton's.
+            if (continuesWord(*cur) || *cur == '.' || cur - tok >= kTokenBufferSize) {
+                cur = tok;
+                break;
+            }
+            if constexpr (!kPositions) {
+                cursor_ = reinterpret_cast<const char*>(cur);
+                return KsEItfToken::CONSTANT;
+            }
+            theTokenValue.number = decimalValue(tok, cur);
+            return accept(tok, cur, KsEItfToken::CONSTANT);
+        case kAlone:
+            if (kAloneExtension[*cur] != 0 && cur[1] == kAloneExtension[*cur])
+                break;
+            if constexpr (!kPositions) {
+                cursor_ = reinterpret_cast<const char*>(cur + 1);
+                return *cur;
+            }
+            return accept(tok, cur + 1, *cur);
+        default:
+            break;
+        }
+        return lexAutomaton(cur);
+    }
+}
+
 int KsCItfScanner::lex() {
     line_ += pendingNewlines_;
     pendingNewlines_ = 0;
@@ -299,27 +377,14 @@ int KsCItfScanner::lex() {
         tokenLength_ = 0;
         return KsEItfToken::END_OF_INPUT;
     }
+    return next<true>();
+}
 
-    // White space and words, most of a file, are taken here; the automaton takes the rest.
-    const Byte* cur = reinterpret_cast<const Byte*>(cursor_);
-    for (;;) {
-        const Lead lead = static_cast<Lead>(kLead[*cur]);
-        if (lead == kSpace) {
-            cur = skipWhitespace(cur);
-            continue;
-        }
-        // "L" and a quote may begin a wide literal, which the automaton takes.
-        if (lead != kWord || (*cur == 'L' && (cur[1] == '\'' || cur[1] == '"')))
-            return lexAutomaton(cur);
-        const Byte* tok = cur;
-        do
-            ++cur;
-        while (continuesWord(*cur));
-        // The automaton would have read the character at index kTokenBufferSize.
-        if (cur - tok >= kTokenBufferSize)
-            return refuse(tok);
-        return word(tok, cur);
-    }
+int KsCItfScanner::lexCode() {
+    quiet_ = true;
+    if (!cursor_)
+        return KsEItfToken::END_OF_INPUT;
+    return next<false>();
 }
 
 // A word: a keyword, or an identifier or type name with its text.
@@ -366,7 +431,8 @@ int KsCItfScanner::refuse(const unsigned char* tok) {
     tokenLength_ = 0;
     cursor_ = kNoMoreInput;
     end_ = kNoMoreInput;
-    error("Token buffer overflow");
+    if (!quiet_)
+        error("Token buffer overflow");
     return KsEItfToken::LEX_ERROR;
 }
 
@@ -491,7 +557,7 @@ int KsCItfScanner::lexAutomaton(const unsigned char* cur) {
             [\x80-\xff] {
                 while (*cur >= 0x80)
                     ++cur;
-                writeOut(KS_GetScannerOutput(), tok, cur);
+                writeOut(echoes_ ? KS_GetScannerOutput() : nullptr, tok, cur);
                 continue;
             }
 
@@ -511,7 +577,7 @@ int KsCItfScanner::lexAutomaton(const unsigned char* cur) {
 // do not move the column. The body goes to the scanner output without its '*' characters,
 // followed by the closing '/'. Answers where the scan goes on.
 const unsigned char* KsCItfScanner::skipComment(const unsigned char* cur) {
-    std::FILE* out = KS_GetScannerOutput();
+    std::FILE* out = echoes_ ? KS_GetScannerOutput() : nullptr;
     const Byte* run = cur;
     for (;;) {
         Byte c = *cur;
