@@ -3,7 +3,9 @@
 // message at the same place, and build nothing but the places of its messages.
 #include "ItfParseFixture.h"
 
+#include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -32,6 +34,9 @@ TEST_F(KsCItfCheckingParserTest, AcceptsAndRefusesAsTheBuildingParserDoes) {
         {"an annotation without a value", "SMB_INFO(LSB = ) sint16 x;\n", false},
         {"a character of no token, passed over", "sint16 x @;\n", true},
         {"a comment never closed", "sint16 x; /* open\n", true},
+        {"a word past the token buffer after a comment of two lines",
+         "sint16 x;\n/* one\ntwo */\tsint16 " + std::string(100, 'y') + ";\n", false},
+        {"a number past the token buffer", "sint16 x = " + std::string(100, '7') + ";", false},
         {"nesting past the parser's depth", deep, false},
         {"the dangling else", "void f() { if (a) if (b) a = 1; else a = 2; }\n", true},
     };
@@ -49,6 +54,28 @@ TEST_F(KsCItfCheckingParserTest, AcceptsAndRefusesAsTheBuildingParserDoes) {
         EXPECT_EQ(factory.objectCount() - objects, messages().size())
             << c.name << ": the check built objects";
     }
+}
+
+// The check finds the place of its message by scanning the file again; the comments it passed
+// reach the scanner output once, as they do from the building parser.
+TEST_F(KsCItfCheckingParserTest, WritesTheCommentsItPassesOnceEvenWhenItStops) {
+    const std::string text = "/* a */ sint16 x; /* b\n*/ sint16 = 1; /* c */\n";
+    auto outputOf = [](const std::function<void()>& run) {
+        std::FILE* out = std::tmpfile();
+        KsCHostMessageServer::setScannerOutput(out);
+        run();
+        KsCHostMessageServer::setScannerOutput(nullptr);
+        std::rewind(out);
+        std::string written;
+        for (int c; (c = std::fgetc(out)) != EOF;)
+            written += static_cast<char>(c);
+        std::fclose(out);
+        return written;
+    };
+    std::string building = outputOf([&] { EXPECT_EQ(parse(text), nullptr); });
+    std::string checking = outputOf([&] { EXPECT_FALSE(session->checkFile("t", text)); });
+    EXPECT_EQ(building, " a / b\n/");
+    EXPECT_EQ(checking, building);
 }
 
 // Up to 256 states the check's stack stands on the native stack; a deeper parser depth grows it
