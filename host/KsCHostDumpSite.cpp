@@ -305,8 +305,10 @@ std::string KsCHostDumpSite::renderIndex(const KsCHostDumpPage& master) {
             std::string label =
                 entry.place.module.empty() ? entry.title : entry.place.module + ".itf";
             html += "<li><a href=\"" + escaped(entry.file) + "\">" + escaped(label) + "</a>";
-            if (!entry.place.module.empty())
-                html += " " + escaped(entry.title);
+            if (!entry.place.module.empty()) {
+                html += ' ';
+                html += escaped(entry.title);
+            }
             html += "</li>\n";
         }
         html += "</ul>\n";
