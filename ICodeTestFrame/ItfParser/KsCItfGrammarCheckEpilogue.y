@@ -14,6 +14,7 @@
    so the scanner first scans the file again up to that token, as the building parse would have
    scanned it: a file that passes the check pays for no position. */
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 
 static int yyreport_syntax_error(const yypcontext_t*, KsCItfParser*, KsCItfScanner* scanner) {
@@ -25,20 +26,23 @@ namespace {
 
 /* Where chains of one-symbol reductions end, by (state below, top state, lookahead): a cache of
    fixed size whose misses walk the chain again. What it holds follows from the grammar alone,
-   so one cache per thread serves every check. */
+   so one cache serves every check of the process. Each entry is one word, key and state, read
+   and written whole: checks in several threads at once can only find an entry or miss it. */
 class UnitChainEnds {
 public:
     /* The state in which the chain from `top` ends, `below` staying below it. */
-    int end(int below, int top, int token) {
-        std::uint32_t key = (static_cast<std::uint32_t>(below) * YYNSTATES +
-                             static_cast<std::uint32_t>(top)) * YYNTOKENS +
-                            static_cast<std::uint32_t>(token) + 1;
-        Entry& entry = entries_[(key * 2654435761u) >> (32 - kBits)];
-        if (entry.key != key) {
-            entry.key = key;
-            entry.state = static_cast<yy_state_t>(walk(below, top, token));
-        }
-        return entry.state;
+    static int end(int below, int top, int token) {
+        std::uint64_t key = (static_cast<std::uint64_t>(below) * YYNSTATES +
+                             static_cast<std::uint64_t>(top)) * YYNTOKENS +
+                            static_cast<std::uint64_t>(token) + 1;
+        std::atomic<std::uint64_t>& entry =
+            entries_[(static_cast<std::uint32_t>(key) * 2654435761u) >> (32 - kBits)];
+        std::uint64_t held = entry.load(std::memory_order_relaxed);
+        if (held >> 32 == key)
+            return static_cast<int>(held & 0xFFFFu);
+        int state = walk(below, top, token);
+        entry.store(key << 32 | static_cast<std::uint16_t>(state), std::memory_order_relaxed);
+        return state;
     }
 
     /* What `state` does on `token`, as the generated parser decides it: a positive number is
@@ -67,10 +71,6 @@ private:
     static constexpr int kBits = 12;
     static_assert(static_cast<std::uint64_t>(YYNSTATES) * YYNSTATES * YYNTOKENS < (1ull << 32),
                   "a key of the cache is (state below, top state, lookahead) in 32 bits");
-    struct Entry {
-        std::uint32_t key = 0;
-        yy_state_t state = 0;
-    };
 
     static int walk(int below, int top, int token) {
         for (;;) {
@@ -81,7 +81,7 @@ private:
         }
     }
 
-    Entry entries_[1 << kBits];
+    static inline std::atomic<std::uint64_t> entries_[1 << kBits] = {};
 };
 
 /* The check's state stack: on the native stack up to kLocalStates, beyond in blocks of the
@@ -140,7 +140,7 @@ private:
    place, and a reduction by a rule of one symbol or more never fills it. */
 int runCheck(KsCItfParser& parser, KsCItfScanner& scanner) {
     CheckStack stack(parser);
-    static thread_local UnitChainEnds chains;
+
     yy_state_t* top = stack.base();
     int state = 0;
     int lookahead = ITF_ITFCHECKEMPTY;
@@ -203,7 +203,7 @@ int runCheck(KsCItfParser& parser, KsCItfScanner& scanner) {
 
         int length = yyr2[rule];
         if (length == 1 && lookahead != ITF_ITFCHECKEMPTY) {
-            state = chains.end(top[-1], state, token);
+            state = UnitChainEnds::end(top[-1], state, token);
             *top = static_cast<yy_state_t>(state);
         } else {
             top -= length;
