@@ -102,7 +102,9 @@ template <class Node> Node* placed(Node* node, KsCItfScanner* scanner) {
     return node;
 }
 
-ZnCXString textOf(const KsCItfString* token) { return token ? token->getText() : ZnCXString(); }
+/* A token's text, taken out of the token's string object: each token's value is read by one
+   action only, and its string object is of no further use. */
+ZnCXString textOf(KsCItfString* token) { return token ? token->takeText() : ZnCXString(); }
 
 /* The operation info that a qualified operation carries, holding the operation's properties. */
 KsCItfAdditionalInfo_OpInfo* opInfo(KsCItfAdditionalInfoPropertyValueList* properties,
