@@ -74,11 +74,11 @@ private:
     const unsigned char* skipComment(const unsigned char* cur);
     const unsigned char* skipWhitespace(const unsigned char* from);
 
-    std::string_view text_;        // the whole input, for a rescan
+    std::string_view text_; // the whole input, for a rescan
     std::int64_t startLine_ = 1;
     int startColumn_ = 0;
-    bool quiet_ = false;  // whether an overflow goes unreported (lexCode)
-    bool echoes_ = true;  // whether comments and other bytes go to the scanner output
+    bool quiet_ = false;           // whether an overflow goes unreported (lexCode)
+    bool echoes_ = true;           // whether comments and other bytes go to the scanner output
     const char* cursor_ = nullptr; // first unread character
     const char* end_ = nullptr;    // the NUL behind the text
     const char* token_ = nullptr;  // start of the current token
