@@ -135,65 +135,55 @@ private:
     yy_state_t* last_ = local_ + capacity_ - 1; // the stack's last place
 };
 
+/* The stack is exhausted: reported at the last token read, as the generated parser does. */
+int exhausted(KsCItfParser& parser, KsCItfScanner& scanner, std::size_t tokensRead) {
+    scanner.rescan(tokensRead);
+    yyerror(&parser, &scanner, "memory exhausted");
+    return 2;
+}
+
 /* 0 accepted, 1 refused with a message said, 2 the stack exhausted. A state is pushed where
    the generated parser pushes one; the stack is full when the state pushed takes its last
    place, and a reduction by a rule of one symbol or more never fills it. */
 int runCheck(KsCItfParser& parser, KsCItfScanner& scanner) {
     CheckStack stack(parser);
-
     yy_state_t* top = stack.base();
     int state = 0;
     int lookahead = ITF_ITFCHECKEMPTY;
     int token = YYSYMBOL_YYEMPTY;
     std::size_t tokensRead = 0;
     *top = 0;
-    if (!stack.roomAbove(top)) {
-        yyerror(&parser, &scanner, "memory exhausted");
-        return 2;
-    }
+    if (!stack.roomAbove(top))
+        return exhausted(parser, scanner, tokensRead);
     for (;;) {
-        int rule;
-        int n = yypact[state];
-        if (yypact_value_is_default(n)) {
-            rule = yydefact[state];
-        } else {
-            if (lookahead == ITF_ITFCHECKEMPTY) {
-                lookahead = scanner.lexCode();
-                ++tokensRead;
-                if (lookahead <= ITF_YYEOF) {
-                    lookahead = ITF_YYEOF;
-                    token = YYSYMBOL_YYEOF;
-                } else if (lookahead == ITF_ITFCHECKerror) {
-                    /* A token buffer overflow, which the scanner reports when it meets it
-                       again; no state of the grammar takes the error token. */
-                    scanner.rescan(tokensRead);
-                    return 1;
-                } else {
-                    token = YYTRANSLATE(lookahead);
-                }
-            }
-            n += token;
-            if (0 <= n && n <= YYLAST && yycheck[n] == token) {
-                int act = yytable[n];
-                if (act > 0) {
-                    state = act;
-                    lookahead = ITF_ITFCHECKEMPTY;
-                    token = YYSYMBOL_YYEMPTY;
-                    *++top = static_cast<yy_state_t>(state);
-                    if (!stack.roomAbove(top)) {
-                        scanner.rescan(tokensRead);
-                        yyerror(&parser, &scanner, "memory exhausted");
-                        return 2;
-                    }
-                    if (state == YYFINAL)
-                        return 0;
-                    continue;
-                }
-                rule = -act;
+        if (!yypact_value_is_default(yypact[state]) && lookahead == ITF_ITFCHECKEMPTY) {
+            lookahead = scanner.lexCode();
+            ++tokensRead;
+            if (lookahead <= ITF_YYEOF) {
+                lookahead = ITF_YYEOF;
+                token = YYSYMBOL_YYEOF;
+            } else if (lookahead == ITF_ITFCHECKerror) {
+                /* A token buffer overflow, which the scanner reports when it meets it again;
+                   no state of the grammar takes the error token. */
+                scanner.rescan(tokensRead);
+                return 1;
             } else {
-                rule = yydefact[state];
+                token = YYTRANSLATE(lookahead);
             }
         }
+        int act = UnitChainEnds::action(state, token);
+        if (act > 0) {
+            state = act;
+            lookahead = ITF_ITFCHECKEMPTY;
+            token = YYSYMBOL_YYEMPTY;
+            *++top = static_cast<yy_state_t>(state);
+            if (!stack.roomAbove(top))
+                return exhausted(parser, scanner, tokensRead);
+            if (state == YYFINAL)
+                return 0;
+            continue;
+        }
+        int rule = -act;
         if (rule == 0) {
             yypcontext_t context = {top, static_cast<yysymbol_kind_t>(token)};
             scanner.rescan(tokensRead);
@@ -209,11 +199,8 @@ int runCheck(KsCItfParser& parser, KsCItfScanner& scanner) {
             top -= length;
             state = UnitChainEnds::go(*top, yyr1[rule]);
             *++top = static_cast<yy_state_t>(state);
-            if (length == 0 && !stack.roomAbove(top)) {
-                scanner.rescan(tokensRead);
-                yyerror(&parser, &scanner, "memory exhausted");
-                return 2;
-            }
+            if (length == 0 && !stack.roomAbove(top))
+                return exhausted(parser, scanner, tokensRead);
         }
         if (state == YYFINAL)
             return 0;

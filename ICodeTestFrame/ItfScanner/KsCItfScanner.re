@@ -258,7 +258,8 @@ constexpr std::array<Keyword, 1 << kKeywordBits> keywordTable() {
         if (!isKeyword(entry.code, entry.spelling))
             continue;
         Keyword& slot = table[keywordSlot(entry.spelling)];
-        // Two keywords in one slot: the table cannot be built, and neither can the module.
+        // Two keywords in one slot, or one the hash cannot take (its length must fit in a byte
+        // and its second character exist): the table cannot be built, nor can the module.
         if (slot.token != 0 || entry.spelling.size() < 2 || entry.spelling.size() > 255)
             throw "the keyword hash needs another multiplier";
         slot = {entry.spelling, entry.code};
@@ -300,6 +301,13 @@ bool sameText(const char* a, const char* b, std::size_t length) {
     return slot.token;
 }
 
+// What a word is: a keyword, a type name or an identifier.
+[[gnu::always_inline]] inline int wordCode(std::string_view word) {
+    if (int keyword = keywordToken(word))
+        return keyword;
+    return isTypeName(word) ? KsEItfToken::TYPE_NAME : KsEItfToken::IDENTIFIER;
+}
+
 } // namespace
 
 // White space, words, plain integers and the punctuation that stands alone, most of a file,
@@ -332,10 +340,7 @@ template <bool kPositions> [[gnu::always_inline]] inline int KsCItfScanner::next
             if constexpr (kPositions)
                 return word(tok, cur);
             cursor_ = reinterpret_cast<const char*>(cur);
-            std::string_view text = textOf(tok, cur);
-            if (int keyword = keywordToken(text))
-                return keyword;
-            return isTypeName(text) ? KsEItfToken::TYPE_NAME : KsEItfToken::IDENTIFIER;
+            return wordCode(textOf(tok, cur));
         }
         case kDigit:
             do
@@ -390,10 +395,10 @@ int KsCItfScanner::lexCode() {
 // A word: a keyword, or an identifier or type name with its text.
 [[gnu::always_inline]] inline int KsCItfScanner::word(const unsigned char* tok, const unsigned char* cur) {
     std::string_view text = textOf(tok, cur);
-    if (int keyword = keywordToken(text))
-        return accept(tok, cur, keyword);
-    theTokenValue.string = keepsTexts_ ? makeString(text) : nullptr;
-    return accept(tok, cur, isTypeName(text) ? KsEItfToken::TYPE_NAME : KsEItfToken::IDENTIFIER);
+    int code = wordCode(text);
+    if (code == KsEItfToken::IDENTIFIER || code == KsEItfToken::TYPE_NAME)
+        theTokenValue.string = keepsTexts_ ? makeString(text) : nullptr;
+    return accept(tok, cur, code);
 }
 
 // A token without tab or newline: its length moves the column.
