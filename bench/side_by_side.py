@@ -29,6 +29,7 @@ import os
 import re
 import shlex
 import shutil
+import stat
 import statistics
 import subprocess
 import sys
@@ -269,11 +270,37 @@ class Bench:
         return statistics.median(self.rss_kib) / 1024
 
 
-def time_rounds(tools, benches, rounds, runs):
-    """One hyperfine call per round over all commands; hyperfine discards their output."""
+def null_sink():
+    """Where the timed commands' output goes: (hyperfine's --output argument, how the report
+    names it). On some machines /dev/null is a regular file, where a run writing its report
+    (91 MB at 1x) pays for storing it; a null device of the run's own (character device 1, 3)
+    then takes the output instead. Where none can be made, the report says what its CPU times
+    include."""
+    if stat.S_ISCHR(os.stat("/dev/null").st_mode):
+        return "null", "/dev/null"
+    sink = WORK / "null"
+    try:
+        if sink.exists() or sink.is_symlink():
+            sink.unlink()
+        os.mknod(sink, 0o666 | stat.S_IFCHR, os.makedev(1, 3))
+        with open(sink, "w") as device:
+            device.write("discarded")
+        if not stat.S_ISCHR(os.stat(sink).st_mode):
+            raise OSError("not a character device")
+    except OSError as error:
+        progress(f"/dev/null is a regular file and no null device could be made: {error}")
+        return "null", ("/dev/null, a regular file on this machine: the CPU times include storing"
+                        " each report in it")
+    return str(sink), f"{sink.name}, a null device of this run's own (/dev/null is a regular file" \
+                      " on this machine)"
+
+
+def time_rounds(tools, benches, rounds, runs, output):
+    """One hyperfine call per round over all commands; hyperfine discards their output into
+    `output`."""
     export = "hyperfine.json"
     argv = [tools.hyperfine, "--shell=none", "--style", "none", "--runs", runs, "--export-json",
-            export] + [shlex.join(str(a) for a in b.argv) for b in benches]
+            export, f"--output={output}"] + [shlex.join(str(a) for a in b.argv) for b in benches]
     for round_number in range(1, rounds + 1):
         started = time.monotonic()
         run(argv, f"hyperfine (round {round_number})")
@@ -650,7 +677,8 @@ def benchmark(args, tools):
         b for _, _, small, _, large in shape_benches for b in (small, large)]
 
     progress(f"timing {len(distinct)} commands: {args.rounds} rounds of {args.runs} runs each")
-    time_rounds(tools, distinct, args.rounds, args.runs)
+    output, sink = null_sink()
+    time_rounds(tools, distinct, args.rounds, args.runs, output)
     progress(f"peak RSS: {args.rss_runs} runs of each command under /usr/bin/time -v")
     for bench in distinct:
         measure_rss(tools, bench, args.rss_runs)
@@ -691,7 +719,7 @@ def benchmark(args, tools):
           f" median over all {args.rounds * args.runs} runs; peak RSS: median of"
           f" {args.rss_runs} runs (/usr/bin/time -v); MiB/s: input by CPU time; Ir: instructions"
           f" under callgrind, one run. Load average {load_at_start} at the start, {load()} at"
-          f" the end, on {os.cpu_count()} CPUs.")
+          f" the end, on {os.cpu_count()} CPUs. Output of the timed commands: {sink}.")
     print_comparison(f"Side by side, {base.scale}x", itf, gcc, tcc, base)
     print_comparison("Side by side, the dense suite", dense_itf, dense_gcc, dense_tcc, dense)
     if len(pairs) > 1:
