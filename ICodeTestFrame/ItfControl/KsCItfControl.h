@@ -65,11 +65,10 @@ private:
     bool runTests();
 public:
     // The syntax trees a run keeps from the first parse to the translation, in bytes of nodes,
-    // positions and token texts (about 64 per byte of test file, so a suite of 512 KiB is parsed
+    // positions and token texts (about 64 per byte of test file, so a suite of 64 KiB is parsed
     // once); beyond, files are checked without a tree first and parsed for their translation.
-    // A check costs about a third of a parse; the kept trees are released once translated, before
-    // the code model grows by the other files, so that a run holds the most at its end, not here.
-    static constexpr std::size_t kKeptTreeBytes = 32 * 1024 * 1024;
+    // A check costs about a third of a parse, a kept tree its bytes until the end of the run.
+    static constexpr std::size_t kKeptTreeBytes = 4 * 1024 * 1024;
     void setKeptTreeBytes(std::size_t bytes) { keptTreeBytes_ = bytes; }
 
 private:
