@@ -112,54 +112,6 @@ bool KsCHostDataTypeServer::isRepresentation(std::string_view representation) {
     return representationOf(representation) != nullptr;
 }
 
-KsCHostDataType* KsCHostDataTypeServer::NameIndex::find(std::string_view name) const {
-    if (slots_.empty())
-        return nullptr;
-    std::size_t hash = std::hash<std::string_view>()(name), mask = slots_.size() - 1;
-    for (std::size_t at = hash & mask; slots_[at].type; at = (at + 1) & mask)
-        if (slots_[at].hash == hash && slots_[at].name == name)
-            return slots_[at].type;
-    return nullptr;
-}
-
-void KsCHostDataTypeServer::NameIndex::insert(std::string_view name, KsCHostDataType* type) {
-    std::size_t hash = std::hash<std::string_view>()(name);
-    if (2 * (used_ + 1) > slots_.size())
-        reserve(used_ + 1);
-    std::size_t mask = slots_.size() - 1;
-    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-        Slot& slot = slots_[at];
-        if (!slot.type) {
-            slot = {hash, name, type};
-            ++used_;
-            return;
-        }
-        if (slot.hash == hash && slot.name == name)
-            return;
-    }
-}
-
-void KsCHostDataTypeServer::NameIndex::reserve(std::size_t names) {
-    std::size_t size = 16;
-    while (size < 2 * names)
-        size *= 2;
-    if (size <= slots_.size())
-        return;
-    std::vector<Slot> old(size);
-    old.swap(slots_);
-    for (const Slot& slot : old)
-        if (slot.type)
-            place(slot);
-}
-
-void KsCHostDataTypeServer::NameIndex::place(const Slot& slot) {
-    std::size_t mask = slots_.size() - 1;
-    std::size_t at = slot.hash & mask;
-    while (slots_[at].type)
-        at = (at + 1) & mask;
-    slots_[at] = slot;
-}
-
 KsCHostDataType* KsCHostDataTypeServer::addBase(Kind kind, const char* name, int bits,
                                                 bool isSigned) {
     return add(kind, name, bits, isSigned);
@@ -181,7 +133,7 @@ void KsCHostDataTypeServer::addTypedefs(const KsCHostConfig& config) {
         KsCHostDataType* type = add(r->kind, object.name, r->bits, r->isSigned);
         type->ddPath_ = object.path;
         type->ddObject_ = static_cast<int>(i);
-        byName_.insert(type->ddPath(), type);
+        index(type->ddPath(), type);
     }
 }
 
@@ -255,7 +207,7 @@ KsCHostDataType*
 KsCHostDataTypeServer::demandStruct(const std::string& tag,
                                     const std::vector<KsCHostDataType::Component>& components) {
     std::string name = "struct " + tag;
-    if (KsCHostDataType* found = byName_.find(name)) {
+    if (KsCHostDataType* found = named(name)) {
         const auto& existing = found->components();
         bool same = found->isStruct() && existing.size() == components.size();
         for (std::size_t i = 0; same && i < components.size(); ++i)
@@ -269,7 +221,7 @@ KsCHostDataTypeServer::demandStruct(const std::string& tag,
 
 KsCHostDataType* KsCHostDataTypeServer::find(std::string_view name, int derivations) {
     name = trim(name);
-    if (KsCHostDataType* found = byName_.find(name))
+    if (KsCHostDataType* found = named(name))
         return found;
     return derived(name, derivations);
 }

@@ -7,11 +7,11 @@
 #include "ItfHostInterface/KS_DataTypeServer.h"
 #include "KsCHostArena.h"
 #include "KsCHostDataType.h"
+#include "KsCHostNameIndex.h"
 
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 class KsCHostConfig;
@@ -97,30 +97,20 @@ public:
     KS_DataType* getMatrix(KS_DataType* element, int rows, int columns, KsCSrcRef* srcRef) override;
 
 private:
-    // Types by name, open addressing over the names' hashes, at most half full. The names are
-    // the types' own and the typedefs' paths, which stay as long as the types.
-    class NameIndex {
-    public:
-        KsCHostDataType* find(std::string_view name) const;
-        // A name already there keeps its type.
-        void insert(std::string_view name, KsCHostDataType* type);
-        void reserve(std::size_t names);
-
-    private:
-        struct Slot {
-            std::size_t hash = 0;
-            std::string_view name;
-            KsCHostDataType* type = nullptr;
-        };
-        void place(const Slot& slot);
-        std::vector<Slot> slots_;
-        std::size_t used_ = 0;
-    };
-
+    KsCHostDataType* named(std::string_view name) const {
+        KsCHostDataType* const* found = byName_.find(name);
+        return found ? *found : nullptr;
+    }
+    // A name already known keeps its type.
+    void index(std::string_view name, KsCHostDataType* type) {
+        auto [slot, added] = byName_.demand(name);
+        if (added)
+            *slot = type;
+    }
     // A type made in the server's arena and known by its name.
     template <class... Args> KsCHostDataType* add(Args&&... args) {
         KsCHostDataType* added = types_.make(std::forward<Args>(args)...);
-        byName_.insert(added->name(), added);
+        index(added->name(), added);
         return added;
     }
     KsCHostDataType* addBase(KsCHostDataType::Kind kind, const char* name, int bits, bool isSigned);
@@ -134,7 +124,8 @@ private:
 
     KsCHostArena arena_;
     KsCHostOwnedList<KsCHostDataType> types_{arena_};
-    NameIndex byName_;
+    // Types by name: their own names and the typedefs' paths, which stay as long as the types.
+    KsCHostNameIndex<KsCHostDataType*> byName_;
     std::vector<KsCHostDataType*> ddTypes_;
     KsCHostDataType* void_;
     KsCHostDataType* char_;

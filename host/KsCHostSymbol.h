@@ -125,6 +125,9 @@ private:
     const Extras& extras() const;
     Extras& demandExtras();
     std::unique_ptr<Extras> extras_;
+    // The next symbol of this name in the database's creation order.
+    friend class KsCHostSymbolDB;
+    KsCHostSymbolData* nextNamed_ = nullptr;
 };
 
 // The symbol interface over the host data, shared by both kinds of symbols.

@@ -27,7 +27,13 @@ void KsCHostSymbolDB::install(KsCHostSymbolDB* database) {
 
 void KsCHostSymbolDB::registerSymbol(KsCHostSymbolData* symbol) {
     symbols_.push_back(symbol);
-    byName_[symbol->name()].push_back(symbol);
+    Named& named = *byName_.demand(symbol->name()).first;
+    if (named.last)
+        named.last->nextNamed_ = symbol;
+    else
+        named.first = symbol;
+    named.last = symbol;
+    ++named.count;
 }
 
 KsCHostUnparamSymbol* KsCHostSymbolDB::adopt(std::unique_ptr<KsCHostUnparamSymbol> symbol) {
@@ -44,11 +50,6 @@ KsCHostParamSymbol* KsCHostSymbolDB::adopt(std::unique_ptr<KsCHostParamSymbol> s
     return adopted;
 }
 
-const std::vector<KsCHostSymbolData*>* KsCHostSymbolDB::named(const std::string& name) const {
-    auto found = byName_.find(name);
-    return found == byName_.end() ? nullptr : &found->second;
-}
-
 void KsCHostSymbolDB::visit(KsCHostSymbolData* symbol, KS_SmbDBObjVisitor& visitor) {
     if (auto* param = dynamic_cast<KsCHostParamSymbol*>(symbol))
         visitor.visit(static_cast<KS_SmbDBParamObj*>(param));
@@ -62,10 +63,14 @@ void KsCHostSymbolDB::forall(KS_SmbDBObjVisitor& visitor) const {
         visit(symbols_[i], visitor);
 }
 
+// Copied before the first visit: a visitor may create symbols, which may move the index.
 void KsCHostSymbolDB::forallNamed(const std::string& name, KS_SmbDBObjVisitor& visitor) const {
-    const std::vector<KsCHostSymbolData*>* list = named(name);
-    for (std::size_t i = 0, n = list ? list->size() : 0; i < n; ++i)
-        visit((*list)[i], visitor);
+    const Named* named = byName_.find(name);
+    if (!named)
+        return;
+    KsCHostSymbolData* symbol = named->first;
+    for (std::size_t i = 0, n = named->count; i < n; ++i, symbol = symbol->nextNamed_)
+        visit(symbol, visitor);
 }
 
 void KS_SymbolDB::forallObj(KS_SmbDBObjVisitor& visitor) {

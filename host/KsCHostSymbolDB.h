@@ -4,11 +4,11 @@
 #pragma once
 
 #include "ItfHostInterface/KS_SymbolDB.h"
+#include "KsCHostNameIndex.h"
 #include "KsCHostSymbol.h"
 
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class KS_HOST_API KsCHostSymbolDB {
@@ -24,9 +24,6 @@ public:
 
     // Every symbol in creation order.
     const std::vector<KsCHostSymbolData*>& symbols() const { return symbols_; }
-    // The symbols of that name in creation order; null when there is none.
-    const std::vector<KsCHostSymbolData*>* named(const std::string& name) const;
-
     // Visits the symbols that existed when the visit began, in creation order.
     void forall(KS_SmbDBObjVisitor& visitor) const;
     void forallNamed(const std::string& name, KS_SmbDBObjVisitor& visitor) const;
@@ -39,7 +36,15 @@ private:
     void registerSymbol(KsCHostSymbolData* symbol);
     static void visit(KsCHostSymbolData* symbol, KS_SmbDBObjVisitor& visitor);
 
+    // The symbols of one name: the first, the last and how many, linked in creation order.
+    struct Named {
+        KsCHostSymbolData* first = nullptr;
+        KsCHostSymbolData* last = nullptr;
+        std::size_t count = 0;
+    };
+
     std::vector<std::unique_ptr<KsCHostSymbolData>> owned_;
     std::vector<KsCHostSymbolData*> symbols_;
-    std::unordered_map<std::string, std::vector<KsCHostSymbolData*>> byName_;
+    // By the names of the first symbols of each, which stay as long as the database.
+    KsCHostNameIndex<Named> byName_;
 };
