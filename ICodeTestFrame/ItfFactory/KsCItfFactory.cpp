@@ -33,6 +33,8 @@ bool KsCItfFactory::exit() {
     // Swapping with an empty set also returns the bucket array.
     decltype(texts_)().swap(texts_);
     decltype(places_)().swap(places_);
+    placesUsed_ = 0;
+    placesFileName_ = nullptr;
     std::fill(std::begin(recentTexts_), std::end(recentTexts_), RecentText{});
     std::fill(std::begin(recentPlaces_), std::end(recentPlaces_), nullptr);
     return true;
@@ -89,13 +91,36 @@ KsCItfString* KsCItfFactory::createString() {
 
 const KsCItfTokenPlace* KsCItfFactory::lookUpPlace(const char* pooledFileName,
                                                    const char* pooledToken) {
-    auto [found, added] = places_.try_emplace({pooledFileName, pooledToken}, nullptr);
-    if (added) {
+    if (pooledFileName != placesFileName_) {
+        std::fill(places_.begin(), places_.end(), PlaceSlot{});
+        placesUsed_ = 0;
+        placesFileName_ = pooledFileName;
+    }
+    if (2 * (placesUsed_ + 1) > places_.size()) {
+        decltype(places_) old(std::max<std::size_t>(64, 2 * places_.size()));
+        old.swap(places_);
+        for (const PlaceSlot& slot : old)
+            if (slot.token)
+                *findPlaceSlot(slot.token) = slot;
+    }
+    PlaceSlot* slot = findPlaceSlot(pooledToken);
+    if (!slot->token) {
         constexpr std::size_t size =
             (sizeof(KsCItfTokenPlace) + kArenaAlignment - 1) & ~(kArenaAlignment - 1);
-        found->second = new (pooled_.allocate(size)) KsCItfTokenPlace{pooledFileName, pooledToken};
+        *slot = {pooledToken,
+                 new (pooled_.allocate(size)) KsCItfTokenPlace{pooledFileName, pooledToken}};
+        ++placesUsed_;
         itf::countAllocation(itf::MemoryKind::PooledTexts, size);
         counted_[static_cast<int>(itf::MemoryKind::PooledTexts)] += size;
     }
-    return found->second;
+    return slot->place;
+}
+
+KsCItfFactory::PlaceSlot* KsCItfFactory::findPlaceSlot(const char* pooledToken) {
+    const std::size_t mask = places_.size() - 1;
+    std::size_t at =
+        ((reinterpret_cast<std::uintptr_t>(pooledToken) * 0x9E3779B97F4A7C15u) >> 32) & mask;
+    while (places_[at].token && places_[at].token != pooledToken)
+        at = (at + 1) & mask;
+    return &places_[at];
 }

@@ -17,7 +17,6 @@
 #include <new>
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -165,17 +164,17 @@ private:
     std::unordered_set<std::string_view, std::hash<std::string_view>, std::equal_to<>,
                        KsCItfAllocator<std::string_view>>
         texts_;
-    // Places by their two pooled pointers: pooled texts are equal exactly when their pointers are.
-    struct PlaceHash {
-        std::size_t operator()(const std::pair<const char*, const char*>& key) const {
-            return std::hash<const void*>{}(key.first) * 31 + std::hash<const void*>{}(key.second);
-        }
+    // The places of one file by their pooled token, open addressing, at most half full. A file's
+    // positions are made while it is parsed, so the index holds one file's places and starts
+    // again with the next file; a place asked for under an earlier file is made anew.
+    struct PlaceSlot {
+        const char* token = nullptr;
+        const KsCItfTokenPlace* place = nullptr;
     };
-    std::unordered_map<
-        std::pair<const char*, const char*>, const KsCItfTokenPlace*, PlaceHash, std::equal_to<>,
-        KsCItfAllocator<
-            std::pair<const std::pair<const char*, const char*>, const KsCItfTokenPlace*>>>
-        places_;
+    PlaceSlot* findPlaceSlot(const char* pooledToken);
+    std::vector<PlaceSlot, KsCItfAllocator<PlaceSlot>> places_;
+    std::size_t placesUsed_ = 0;
+    const char* placesFileName_ = nullptr;
     // The latest pooled texts by their first and last byte and length, and the latest places by
     // their token: most tokens repeat a text and a place seen a moment ago, and these answer
     // them without hashing the text or the pair.
