@@ -107,8 +107,10 @@ const KsCItfTokenPlace* KsCItfFactory::lookUpPlace(const char* pooledFileName,
     if (!slot->token) {
         constexpr std::size_t size =
             (sizeof(KsCItfTokenPlace) + kArenaAlignment - 1) & ~(kArenaAlignment - 1);
-        *slot = {pooledToken,
-                 new (pooled_.allocate(size)) KsCItfTokenPlace{pooledFileName, pooledToken}};
+        *slot = {pooledToken, new (pooled_.allocate(size)) KsCItfTokenPlace{
+                                  pooledFileName, pooledToken,
+                                  static_cast<std::uint32_t>(std::strlen(pooledFileName)),
+                                  static_cast<std::uint32_t>(std::strlen(pooledToken))}};
         ++placesUsed_;
         itf::countAllocation(itf::MemoryKind::PooledTexts, size);
         counted_[static_cast<int>(itf::MemoryKind::PooledTexts)] += size;

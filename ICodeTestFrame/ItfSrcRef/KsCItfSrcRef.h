@@ -22,6 +22,8 @@ public:
     // The pooled texts themselves, without a copy.
     const char* fileNameText() const { return place_->fileName; }
     const char* tokenText() const { return place_->token; }
+    std::size_t fileNameLength() const { return place_->fileNameLength; }
+    std::size_t tokenLength() const { return place_->tokenLength; }
 
     // The parser's path: file name and token already pooled as a place.
     void setPosition(const KsCItfTokenPlace* place, int line, int column) {
@@ -33,7 +35,7 @@ public:
     KS_Dump* dumpContents(KS_Dump* dump, bool flag) override;
 
 private:
-    static constexpr KsCItfTokenPlace kNowhere{"", ""};
+    static constexpr KsCItfTokenPlace kNowhere{"", "", 0, 0};
     const KsCItfTokenPlace* place_ = &kNowhere;
     int line_ = 0;
     int column_ = 0;

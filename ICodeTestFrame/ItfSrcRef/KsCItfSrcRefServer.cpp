@@ -73,8 +73,8 @@ KsCInternalSrcRef* KsCItfSrcRefServer::getHostSrcRef(const KsCItfSrcRef* positio
     }
     // Composed in a buffer and a string that keep their room from call to call, so that a cause
     // costs no allocation of its own.
-    std::size_t fileNameLength = std::strlen(fileName);
-    std::size_t tokenLength = std::strlen(token);
+    std::size_t fileNameLength = position->fileNameLength();
+    std::size_t tokenLength = position->tokenLength();
     std::size_t size = 48 + 2 * kNumberRoom + fileNameLength + tokenLength;
     if (buffer_.size() < size)
         buffer_.resize(size);
