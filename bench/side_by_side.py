@@ -283,10 +283,9 @@ def null_sink():
         if sink.exists() or sink.is_symlink():
             sink.unlink()
         os.mknod(sink, 0o666 | stat.S_IFCHR, os.makedev(1, 3))
+        # A folder mounted without devices refuses to open it.
         with open(sink, "w") as device:
             device.write("discarded")
-        if not stat.S_ISCHR(os.stat(sink).st_mode):
-            raise OSError("not a character device")
     except OSError as error:
         progress(f"/dev/null is a regular file and no null device could be made: {error}")
         return "null", ("/dev/null, a regular file on this machine: the CPU times include storing"

@@ -120,8 +120,7 @@ const KsCItfTokenPlace* KsCItfFactory::lookUpPlace(const char* pooledFileName,
 
 KsCItfFactory::PlaceSlot* KsCItfFactory::findPlaceSlot(const char* pooledToken) {
     const std::size_t mask = places_.size() - 1;
-    std::size_t at =
-        ((reinterpret_cast<std::uintptr_t>(pooledToken) * 0x9E3779B97F4A7C15u) >> 32) & mask;
+    std::size_t at = (placeHash(pooledToken) >> 32) & mask;
     while (places_[at].token && places_[at].token != pooledToken)
         at = (at + 1) & mask;
     return &places_[at];

@@ -190,8 +190,13 @@ private:
                 static_cast<unsigned char>(text.back()) * 7u + text.size()) %
                kRecent;
     }
+    // A pooled text's address, mixed: its top byte picks a recent place, more bits a slot of
+    // the file's places.
+    static std::uint64_t placeHash(const char* pooled) {
+        return reinterpret_cast<std::uintptr_t>(pooled) * 0x9E3779B97F4A7C15u;
+    }
     static std::size_t placeSlot(const char* pooled) {
-        return (reinterpret_cast<std::uintptr_t>(pooled) * 0x9E3779B97F4A7C15u) >> 56;
+        return placeHash(pooled) >> 56;
     }
     RecentText recentTexts_[kRecent] = {};
     const KsCItfTokenPlace* recentPlaces_[kRecent] = {};
